@@ -1,0 +1,290 @@
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/load_model.h"
+
+namespace rv {
+
+namespace {
+
+const std::string fixtures = RV_MODEL_FIXTURES;
+const std::string assimpModels = RV_ASSIMP_MODELS;
+
+struct Box {
+    float lo[3] = {INFINITY, INFINITY, INFINITY};
+    float hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+};
+
+Box boundsOf(const Scene& scene) {
+    Box b;
+    for (const SceneObject& o : scene.objects)
+        for (const Polygon& p : o.polygons)
+            for (const Vertex& v : p.vertices) {
+                const float c[3] = {v.position.x, v.position.y, v.position.z};
+                for (int k = 0; k < 3; ++k) {
+                    b.lo[k] = std::min(b.lo[k], c[k]);
+                    b.hi[k] = std::max(b.hi[k], c[k]);
+                }
+            }
+    return b;
+}
+
+long triangleCount(const Scene& scene) {
+    long n = 0;
+    for (const SceneObject& o : scene.objects)
+        for (const Polygon& p : o.polygons) {
+            EXPECT_EQ(p.vertices.size(), 3u);
+            ++n;
+        }
+    return n;
+}
+
+// Centred, largest side 1 (to float rounding of the placement).
+void expectPlaced(const Scene& scene) {
+    const Box b = boundsOf(scene);
+    float largest = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(b.lo[k] + b.hi[k], 0.0f, 1e-5f) << "axis " << k;
+        largest = std::max(largest, b.hi[k] - b.lo[k]);
+    }
+    EXPECT_NEAR(largest, 1.0f, 1e-5f);
+}
+
+TEST(ImportFiles, CubeWithMaterialTextureAndHeightMap) {
+    Scene scene;
+    const ModelLoad load = loadModel(scene, fixtures + "/cube.obj");
+    ASSERT_EQ(load.error, "");
+    EXPECT_TRUE(load.warnings.empty());
+    EXPECT_EQ(load.triangles, 12);
+    ASSERT_EQ(scene.objects.size(), 1u);
+    EXPECT_EQ(triangleCount(scene), 12);
+    // x 1..3, y 0..1, z -0.5..0: x keeps its axis, the file's z becomes -y and its y becomes z.
+    const Box b = boundsOf(scene);
+    const float lo[3] = {-0.5f, -0.125f, -0.25f}, hi[3] = {0.5f, 0.125f, 0.25f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(b.lo[k], lo[k]) << k;
+        EXPECT_EQ(b.hi[k], hi[k]) << k;
+    }
+    const SceneObject& o = scene.objects[0];
+    EXPECT_EQ(o.diffuse.r, 0.5f);
+    EXPECT_EQ(o.diffuse.g, 0.25f);
+    EXPECT_EQ(o.diffuse.b, 1.0f);
+    EXPECT_EQ(o.specular.g, 0.3f);
+    EXPECT_EQ(o.shininess, 128);
+    // Found beside the model though written "tex\cube.png"; bottom row first.
+    ASSERT_NE(o.colorTexture, nullptr);
+    EXPECT_EQ(o.colorTexture->width, 2);
+    EXPECT_EQ(o.colorTexture->channels, 3);
+    EXPECT_EQ(*o.colorTexture->texel(0, 0, 2), 1.0f);  // blue, the image's bottom left
+    EXPECT_EQ(*o.colorTexture->texel(1, 1, 1), 1.0f);  // green, its top right
+    ASSERT_NE(o.bumpMap, nullptr);
+    EXPECT_EQ(o.bumpMap->channels, 1);
+    EXPECT_EQ(*o.bumpMap->texel(1, 0, 0), 1.0f);
+    EXPECT_EQ(*o.bumpMap->texel(0, 1, 0), 0.0f);
+    // Every corner's normal is one of the six face directions, scaled by 1/2 like the positions.
+    for (const Polygon& p : o.polygons)
+        for (const Vertex& v : p.vertices)
+            EXPECT_FLOAT_EQ(std::abs(v.normal.x) + std::abs(v.normal.y) + std::abs(v.normal.z), 0.5f);
+    EXPECT_TRUE(scene.lightingEnabled);
+}
+
+TEST(ImportFiles, GltfWithEmbeddedTexture) {
+    Scene scene;
+    const ModelLoad load = loadModel(scene, fixtures + "/embedded.gltf");
+    ASSERT_EQ(load.error, "");
+    EXPECT_EQ(triangleCount(scene), 2);
+    const Texture* t = scene.objects.at(0).colorTexture;
+    ASSERT_NE(t, nullptr);
+    // 3 x 1 texels stored as 4 x 1.
+    EXPECT_EQ(t->width, 4);
+    EXPECT_EQ(t->height, 1);
+    EXPECT_EQ(*t->texel(0, 0, 0), static_cast<float>(10 / 255.0));
+    EXPECT_EQ(*t->texel(3, 0, 2), static_cast<float>(90 / 255.0));
+    // A 2 x 4 quad in the file's ground plane now stands in z = 0 facing +z.
+    const Box b = boundsOf(scene);
+    EXPECT_EQ(b.lo[2], 0.0f);
+    EXPECT_EQ(b.hi[2], 0.0f);
+    EXPECT_EQ(b.hi[0] - b.lo[0], 0.5f);
+    EXPECT_EQ(b.hi[1] - b.lo[1], 1.0f);
+    for (const Vertex& v : scene.objects[0].polygons[0].vertices) EXPECT_GT(v.normal.z, 0.0f);
+}
+
+TEST(ImportFiles, PlyWithoutNormalsGetsSmoothOnes) {
+    Scene scene;
+    ASSERT_EQ(loadModel(scene, fixtures + "/tent.ply").error, "");
+    ASSERT_EQ(triangleCount(scene), 2);
+    // Along the ridge the two faces' normals are averaged: straight up the file's +y, our +z.
+    for (const Polygon& p : scene.objects[0].polygons)
+        for (const Vertex& v : p.vertices) {
+            const float len = std::sqrt(v.normal.x * v.normal.x + v.normal.y * v.normal.y + v.normal.z * v.normal.z);
+            EXPECT_GT(len, 0.0f);
+            if (v.position.z > 0.49f) {
+                EXPECT_NEAR(v.normal.x / len, 0.0f, 1e-6f);
+                EXPECT_NEAR(v.normal.z / len, 1.0f, 1e-6f);
+            }
+        }
+}
+
+// Assimp's triangles, as they are, whatever they cover: the two renderers must draw the same ones.
+// (Assimp 5.2 fans this L, as written, partly across its notch; in other vertex orders it does not.)
+TEST(ImportFiles, ConcaveFaceBecomesAssimpsTriangles) {
+    Scene scene;
+    ASSERT_EQ(loadModel(scene, fixtures + "/concave.obj").error, "");
+    ASSERT_EQ(triangleCount(scene), 4);
+    // Every corner is one of the face's six, in the x-z plane: (x, y) -> ((x - 1) / 2, 0, (y - 1) / 2).
+    for (const Polygon& p : scene.objects[0].polygons)
+        for (const Vertex& v : p.vertices) {
+            const float x = v.position.x * 2 + 1, y = v.position.z * 2 + 1;
+            EXPECT_EQ(v.position.y, 0.0f);
+            EXPECT_TRUE((y == 0 && (x == 0 || x == 2)) || (y == 1 && (x == 2 || x == 1)) || (y == 2 && (x == 1 || x == 0)))
+                << x << " " << y;
+        }
+}
+
+TEST(ImportFiles, LinesAndPointsAreDropped) {
+    Scene scene;
+    ASSERT_EQ(loadModel(scene, fixtures + "/mixed.obj").error, "");
+    EXPECT_EQ(triangleCount(scene), 1);
+    // Placed by the triangle alone, not by the points and lines far away.
+    expectPlaced(scene);
+    Scene none;
+    EXPECT_EQ(loadModel(none, fixtures + "/lines.obj").error, fixtures + "/lines.obj: no triangles in the file");
+}
+
+TEST(ImportFiles, AnUnreadableTextureIsOneWarningAndTheObjectIsUntextured) {
+    Scene scene;
+    const std::string path = fixtures + "/lost_texture.obj";
+    const ModelLoad load = loadModel(scene, path);
+    ASSERT_EQ(load.error, "");
+    ASSERT_EQ(load.warnings,
+              std::vector<std::string>{path + ": texture \"C:\\textures\\gone.png\" cannot be read (no such file); "
+                                              "drawn untextured"});
+    EXPECT_EQ(scene.objects.at(0).colorTexture, nullptr);
+}
+
+struct RealModel {
+    const char* path;
+    long triangles;
+    std::size_t objects;
+    std::size_t textures;
+};
+
+class ImportRealModels : public ::testing::TestWithParam<RealModel> {};
+
+TEST_P(ImportRealModels, LoadWholeAndPlaced) {
+    Scene scene;
+    const ModelLoad load = loadModel(scene, assimpModels + "/" + GetParam().path);
+    ASSERT_EQ(load.error, "");
+    EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
+    EXPECT_EQ(load.triangles, GetParam().triangles);
+    EXPECT_EQ(triangleCount(scene), GetParam().triangles);
+    EXPECT_EQ(scene.objects.size(), GetParam().objects);
+    EXPECT_EQ(scene.textures.size(), GetParam().textures);
+    expectPlaced(scene);
+}
+
+// The spider's material library names its textures ".\SpiderTex.jpg"; the engine's
+// 121 496 triangles count every placed instance of its shared parts.
+const RealModel realModels[] = {
+    {"OBJ/spider.obj", 1368, 4, 5},
+    {"Collada/duck.dae", 4212, 1, 1},
+    {"glTF2/BoxTextured-glTF/BoxTextured.gltf", 12, 1, 1},
+    {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 121496, 34, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportRealModels, ::testing::ValuesIn(realModels), [](const auto& info) {
+    std::string name = info.param.path;
+    name = name.substr(name.find('/') + 1);
+    name = name.substr(0, name.find_first_of("-."));
+    return name;
+});
+
+struct BadFile {
+    const char* path;
+    const char* reason;
+};
+
+class ImportBadFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(ImportBadFiles, EndInOneLineNamingTheFile) {
+    const std::string path = GetParam().path[0] == '/' ? GetParam().path : assimpModels + "/" + GetParam().path;
+    Scene scene;
+    initScene(scene);
+    const auto start = std::chrono::steady_clock::now();
+    const ModelLoad load = loadModel(scene, path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(load.error, path + ": " + GetParam().reason);
+    EXPECT_LT(seconds, ImportLimits{}.seconds + 1);
+    // The built-in scene is still there: nothing of the file went in.
+    EXPECT_EQ(scene.objects.size(), 1u);
+    EXPECT_FALSE(scene.lightingEnabled);
+}
+
+const BadFile badFiles[] = {
+    {"invalid/OutOfMemory.off", "out of memory (the import may use 2048 MiB)"},
+    {"invalid/empty.3ds", "the file is empty"},
+    {"invalid/empty.ase", "the file is empty"},
+    {"invalid/empty.lwo", "the file is empty"},
+    {"invalid/empty.md5mesh", "the file is empty"},
+    {"invalid/empty.obj", "the file is empty"},
+    {"invalid/empty.off", "the file is empty"},
+    {"invalid/empty.ply", "the file is empty"},
+    {"invalid/empty.raw", "the file is empty"},
+    {"invalid/empty.smd", "the file is empty"},
+    {"invalid/empty.x", "the file is empty"},
+    {"invalid/emptyIrrMesh.xml", "cannot import: IRRMESH: Unable to read a mesh from this file"},
+    {"invalid/malformed.obj", "cannot import: OBJ: Invalid face index."},
+    {"invalid/readme.txt", "unknown file format"},
+    {"invalid/no-such-file.obj", "cannot open: No such file or directory"},
+    {"invalid", "is a directory"},
+    {"/dev/zero", "not a regular file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportBadFiles, ::testing::ValuesIn(badFiles), [](const auto& info) {
+    std::string name = info.param.path;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
+
+// A file that names a material that does not exist still loads, with the default material.
+TEST(ImportFiles, MissingMaterialLoadsWithTheDefault) {
+    Scene scene;
+    const ModelLoad load = loadModel(scene, assimpModels + "/invalid/malformed2.obj");
+    ASSERT_EQ(load.error, "");
+    EXPECT_EQ(load.triangles, 10);
+}
+
+TEST(ImportFiles, BeyondTheStreamLimitsTheImportSaysWhy) {
+    const std::string cube = fixtures + "/cube.obj";
+    ImportLimits limits;
+    limits.stream.triangles = 11;
+    Scene scene;
+    EXPECT_EQ(loadModel(scene, cube, limits).error,
+              cube + ": 12 triangles on 24 vertices, more than the 11 and 16777216 allowed");
+    // A texture too large is one warning, not a lost model.
+    limits = {};
+    limits.stream.imageSide = 1;
+    const ModelLoad load = loadModel(scene, cube, limits);
+    ASSERT_EQ(load.error, "");
+    ASSERT_EQ(load.warnings.size(), 2u);
+    EXPECT_EQ(load.warnings[0], cube + ": texture \"tex\\cube.png\" cannot be read (2 x 2 texels, more than 1 a side); "
+                                       "drawn untextured");
+    EXPECT_EQ(scene.objects.at(0).colorTexture, nullptr);
+}
+
+TEST(ImportFiles, TimeCapIsSettable) {
+    ImportLimits limits;
+    limits.seconds = 0.001;
+    Scene scene;
+    const std::string path = assimpModels + "/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
+    EXPECT_EQ(loadModel(scene, path, limits).error, path + ": the import took longer than 0.001 s");
+}
+
+} // namespace
+
+} // namespace rv
