@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 #include "raster/edge.h"
-#include "raster/frame_buffer.h"
+#include "raster/frame_view.h"
+#include "raster/material.h"
 
 namespace rv {
 
 class Scene;
-class Texture;
 
-// The bump scale that span filling hands to perturbNormal.
+// The bump scale that span filling hands to bumpNormal.
 constexpr float bumpScale = 0.05f;
 
 // Shades and plots the pixels of row y in the half-open column range from the
@@ -17,7 +19,7 @@ constexpr float bumpScale = 0.05f;
 // (zero normal, at the eye or a light) is dropped. A non-empty span opens one
 // bracket on the frame's output, even when clipping leaves no pixel in it.
 // `spanTag` tells this span from its neighbours in the frame's records (spanTag()).
-void fillSpan(const Scene& scene, FrameBuffer& frame, int y, const Edge& left, const Edge& right,
-              const Texture* colorTexture, const Texture* bumpMap, std::int32_t spanTag = 0);
+void fillSpan(const Scene& scene, const FrameView& frame, int y, const Edge& left, const Edge& right,
+              const Material& material, std::int32_t spanTag = 0);
 
 } // namespace rv
