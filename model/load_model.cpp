@@ -38,9 +38,10 @@ std::string checkFile(const std::string& path) {
     return "";
 }
 
-void importer(const std::string& path, const StreamLimits& limits, ByteSink& sink) {
+void importer(const std::string& path, const StreamLimits& limits, ByteSink& sink,
+              const std::function<void(float)>& progress) {
     try {
-        writeImportedModel(sink, importWithAssimp(path, limits));
+        writeImportedModel(sink, importWithAssimp(path, limits, progress));
     } catch (const ImportFailure& failure) {
         writeImportFailure(sink, failure.what());
     }
@@ -48,31 +49,52 @@ void importer(const std::string& path, const StreamLimits& limits, ByteSink& sin
 
 } // namespace
 
-ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits) {
-    ModelLoad load;
+ImportResult importModel(const std::string& path, const ImportLimits& limits, const ImportProgress& progress) {
+    ImportResult result;
     const std::string name = printable(path);
     if (std::string why = checkFile(path); !why.empty()) {
-        load.error = name + ": " + why;
-        return load;
+        result.error = name + ": " + why;
+        return result;
     }
-    ChildResult child = runInChild([&](ByteSink& sink) { importer(path, limits.stream, sink); }, limits);
+    ChildResult child = runInChild(
+        [&](ByteSink& sink, const std::function<void(float)>& report) { importer(path, limits.stream, sink, report); },
+        limits, progress);
     if (!child.ok) {
-        load.error = name + ": " + printable(child.reason);
-        return load;
+        result.error = name + ": " + printable(child.reason);
+        return result;
     }
+    result.model = std::move(child.model);
+    return result;
+}
+
+ModelLoad buildLoadedModel(Scene& scene, const std::string& path, const ImportedModel& model,
+                           std::optional<UpAxis> up) {
+    ModelLoad load;
+    const std::string name = printable(path);
     try {
-        ModelLoad built = buildModelScene(scene, child.model);
+        ModelLoad built = buildModelScene(scene, model, up.value_or(model.up));
         if (!built.error.empty()) {
             load.error = name + ": " + built.error;
             return load;
         }
         for (const std::string& w : built.warnings) load.warnings.push_back(name + ": " + printable(w));
         load.triangles = built.triangles;
+        load.fileUp = model.up;
     } catch (const std::bad_alloc&) {
         scene.reset();
         load.error = name + ": out of memory while building the scene";
     }
     return load;
+}
+
+ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits, std::optional<UpAxis> up) {
+    ImportResult imported = importModel(path, limits);
+    if (!imported.error.empty()) {
+        ModelLoad load;
+        load.error = std::move(imported.error);
+        return load;
+    }
+    return buildLoadedModel(scene, path, imported.model, up);
 }
 
 } // namespace rv

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "raster/band_renderer.h"
 #include "raster/band_workers.h"
 #include "model/child_import.h"
+#include "model/up_axis.h"
 #include "view/command_flags.h"
 
 namespace rv {
@@ -24,6 +26,8 @@ struct CommonOptions {
     std::string model;
     // The caps on the model's import.
     ImportLimits import;
+    // The model's axis shown up; none for the file's own.
+    std::optional<UpAxis> up;
 };
 
 // Empty when `name` is a vector target compiled in, by its lower-case name
@@ -38,6 +42,9 @@ constexpr int maxImportMiB = 1 << 20;
 constexpr int maxImportSeconds = 3600;
 std::string readImportMemory(std::string_view text, ImportLimits& limits);
 std::string readImportTime(std::string_view text, ImportLimits& limits);
+
+// --up: x, y, z, -x, -y or -z.
+std::string readUpAxis(std::string_view text, std::optional<UpAxis>& up);
 
 // The flags that fill CommonOptions, for a program whose options hold theirs as `common`.
 template <class Options>
@@ -58,6 +65,7 @@ constexpr Flag<Options> commonFlags[] = {
      }},
     {"--import-memory", "MIB", [](std::string_view v, Options& o) { return readImportMemory(v, o.common.import); }},
     {"--import-time", "SECONDS", [](std::string_view v, Options& o) { return readImportTime(v, o.common.import); }},
+    {"--up", "AXIS", [](std::string_view v, Options& o) { return readUpAxis(v, o.common.up); }},
 };
 
 // The help lines of commonFlags, in the layout of both programs' --help.

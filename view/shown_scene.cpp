@@ -2,17 +2,59 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "model/load_model.h"
 
 namespace rv {
 
-std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings) {
+namespace {
+
+constexpr double quietSeconds = 0.5;
+constexpr double terminalInterval = 0.1;
+
+std::string percent(float fraction) { return std::to_string(static_cast<int>(fraction * 100 + 0.5f)) + " %"; }
+
+} // namespace
+
+std::string ImportProgressLine::update(float fraction, double seconds) {
+    if (seconds < quietSeconds) return {};
+    const std::string text = program_ + ": " + file_ + ": importing, " + percent(fraction);
+    if (terminal_) {
+        if (shown_ && seconds - lastSeconds_ < terminalInterval) return {};
+        shown_ = true;
+        lastSeconds_ = seconds;
+        // Clears to the end of the line, so a shorter text leaves nothing of a longer one.
+        return "\r" + text + "\033[K";
+    }
+    const int tenth = static_cast<int>(fraction * 10);
+    if (shown_ && tenth <= lastTenth_) return {};
+    shown_ = true;
+    lastTenth_ = tenth;
+    return text + "\n";
+}
+
+std::string ImportProgressLine::finish() { return terminal_ && shown_ ? "\r\033[K" : ""; }
+
+std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
+                            const char* program, ImportedModel* keep) {
     if (options.model.empty()) {
         initScene(scene);
         return {};
     }
-    ModelLoad load = loadModel(scene, options.model, options.import);
+    ImportProgressLine line(program, options.model, ::isatty(STDERR_FILENO) == 1);
+    const auto write = [](const std::string& text) {
+        if (text.empty()) return;
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    };
+    ImportResult imported =
+        importModel(options.model, options.import, [&](float fraction, double seconds) { write(line.update(fraction, seconds)); });
+    write(line.finish());
+    if (!imported.error.empty()) return imported.error;
+    ModelLoad load = buildLoadedModel(scene, options.model, imported.model, options.up);
     warnings = std::move(load.warnings);
+    if (keep && load.error.empty()) *keep = std::move(imported.model);
     return load.error;
 }
 

@@ -57,7 +57,7 @@ int run(const ShotOptions& o) {
     // First: a file that cannot be shown ends the run with its one line, before any file or window.
     Scene scene;
     std::vector<std::string> warnings;
-    const std::string sceneError = buildShownScene(scene, o.common, warnings);
+    const std::string sceneError = buildShownScene(scene, o.common, warnings, "rastershot");
     if (!reportSceneLoad("rastershot", sceneError, warnings)) return 2;
 
     const OutputFiles files = outputFiles(o);
