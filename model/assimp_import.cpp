@@ -14,6 +14,7 @@
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/version.h>
 
 #include "model/image_decode.h"
 #include "model/texture_path.h"
@@ -226,7 +227,8 @@ std::string failureReason(const Assimp::Importer& importer, const std::string& p
     const bool noReader = why.find("No suitable reader found") != std::string::npos;
     if (ext.empty()) return noReader ? "unknown file format" : "cannot import: " + why;
     if (!importer.IsExtensionSupported(ext))
-        return "unknown file format: the Assimp library here reads no " + ext + " files";
+        return "unknown file format: " + ext + " files are not a format Assimp " + std::to_string(aiGetVersionMajor()) +
+               "." + std::to_string(aiGetVersionMinor()) + " reads";
     if (noReader) return "a damaged or truncated " + ext + " file: its reader does not recognise it";
     return "a damaged or truncated " + ext + " file: " + (why.empty() ? std::string("malformed") : why);
 }
