@@ -74,6 +74,8 @@ constexpr KeyBinding bindings[] = {
          v.pose = ViewPose{};
          return redraw();
      }},
+    {"u", "u", "turn the model to its next up axis: x, y, z, -x, -y, -z",
+     [](Scene&, ViewState&) { return KeyOutcome{InputEffect::turnUp, {}}; }},
     {"s", "s", "save the view's software, OpenGL and difference pictures",
      [](Scene&, ViewState&) { return KeyOutcome{InputEffect::save, {}}; }},
     {"q\x1b", "q, ESC", "quit", [](Scene&, ViewState&) { return KeyOutcome{InputEffect::quit, {}}; }},

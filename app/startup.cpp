@@ -70,8 +70,11 @@ int viewerMain(int argc, char** argv) {
     // Before any window: a file that cannot be shown ends the run with its one line,
     // like any other bad argument, whether or not there is a display.
     std::vector<std::string> warnings;
-    const std::string sceneError = buildShownScene(viewer.scene, commandLine.options.common, warnings);
+    const std::string sceneError =
+        buildShownScene(viewer.scene, commandLine.options.common, warnings, "rasterview", &viewer.model);
     if (!reportSceneLoad("rasterview", sceneError, warnings)) return 2;
+    viewer.fileUp = viewer.model.up;
+    viewer.modelUp = commandLine.options.common.up.value_or(viewer.fileUp);
     if (!displayOpens(commandLine.glutArguments)) {
         std::fputs("rasterview: no X display (DISPLAY is unset or cannot be opened); run it on a desktop or under "
                    "xvfb-run\n",

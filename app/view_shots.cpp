@@ -47,6 +47,8 @@ std::string rastershotCommand(const ShotView& s, const std::string& outPrefix) {
         if (s.import.memoryBytes != defaults.memoryBytes)
             command += " --import-memory " + std::to_string(s.import.memoryBytes >> 20);
         if (s.import.seconds != defaults.seconds) command += " --import-time " + exact(static_cast<float>(s.import.seconds));
+        // A value starting with '-' must follow its flag after '='.
+        if (s.up != s.fileUp) command += " --up=" + std::string(upAxisName(s.up));
     }
     // Lighting starts on for a model and off for the square; only a change is spelled out.
     if (s.lighting != !s.model.empty()) command += s.lighting ? " --gl-lighting on" : " --gl-lighting off";

@@ -25,6 +25,11 @@ struct Viewer {
     // What 's' names in its rastershot command: the model file, absolute, and its import caps.
     std::string modelPath;
     ImportLimits importLimits;
+    // The model as imported, kept so that 'u' builds the scene again without importing it again;
+    // the axis shown up and the file's own.
+    ImportedModel model;
+    UpAxis modelUp = UpAxis::y;
+    UpAxis fileUp = UpAxis::y;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.

@@ -4,13 +4,14 @@ how much of the model a person can see: of the pixels the software frame
 covers (its depth view), the share at full white in each renderer's picture,
 and the share of the window those pixels fill.
 
-    scripts/model-survey.py [--rastershot PATH] [--out DIR] [--keep] [-- FLAGS] [MODEL...]
+    scripts/model-survey.py [--rastershot PATH] [--out DIR] [--keep] [--sheet PNG] [MODEL...] [-- FLAGS]
 
 Without MODEL it surveys the files that drew white on the white background
 before their materials were mapped soundly, and the files whose up axis is not
 +Y. Relative MODEL paths are taken under /usr/share/assimp/models. Without a
 display it runs itself again under xvfb-run. The pictures stay in DIR (default
-out/model-survey) with --keep, to be looked at.
+out/model-survey) with --keep, to be looked at; FLAGS go to every rastershot
+run (--up z, --gl-lighting off).
 """
 import argparse
 import os
@@ -135,8 +136,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the pictures")
     parser.add_argument("--sheet", help="also writes one PNG of every model's two pictures, halved")
     parser.add_argument("models", nargs="*")
-    args, flags = parser.parse_known_args()
-    flags = [f for f in flags if f != "--"]
+    argv = sys.argv[1:]
+    flags = argv[argv.index("--") + 1:] if "--" in argv else []
+    args = parser.parse_args(argv[:argv.index("--")] if "--" in argv else argv)
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     os.makedirs(args.out, exist_ok=True)

@@ -58,6 +58,20 @@ std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vec
     return load.error;
 }
 
+std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::string& path, UpAxis up) {
+    // Building resets the scene's switches; a person who turned the model has not asked for them back.
+    const bool lighting = scene.lightingEnabled, flat = scene.flatShading, openGL = scene.useOpenGL,
+               mipmapping = scene.mipmapping, clipping = scene.clipping, simd = scene.simd;
+    const ModelLoad load = buildLoadedModel(scene, path, model, up);
+    scene.lightingEnabled = lighting;
+    scene.flatShading = flat;
+    scene.useOpenGL = openGL;
+    scene.mipmapping = mipmapping;
+    scene.clipping = clipping;
+    scene.simd = simd;
+    return load.error;
+}
+
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings) {
     for (const std::string& w : warnings) std::fprintf(stderr, "%s: %s\n", program, w.c_str());
     if (!error.empty()) std::fprintf(stderr, "%s: %s\n", program, error.c_str());

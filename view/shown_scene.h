@@ -19,6 +19,12 @@ namespace rv {
 std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
                             const char* program = "rasterview", ImportedModel* keep = nullptr);
 
+// Builds the scene again from the model `buildShownScene` kept, its axis `up`
+// turned to +Z, keeping every switch of the scene (renderer, lighting,
+// mip-mapping, clipping, vector code) as it was. Returns the one line of an
+// error, and then the scene is as before; warnings were said the first time.
+std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::string& path, UpAxis up);
+
 // The program's name, then each line, on standard error; true when `error` is empty.
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings);
 

@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--import-time", "3601"}, "--import-time: expected seconds"},
         Rejected{{"--import-time", "nan"}, "--import-time: 'nan' is not a finite number"},
         Rejected{{"--gl-lighting", "yes"}, "--gl-lighting: expected on or off, got 'yes'"},
+        Rejected{{"--up", "w"}, "--up: expected x, y, z, -x, -y or -z, got 'w'"},
+        Rejected{{"--up=+z"}, "--up: expected x, y, z, -x, -y or -z, got '+z'"},
+        Rejected{{"--up"}, "--up needs a value: AXIS"},
+        // A value starting with '-' goes after '=': written apart, it is taken for a missing value.
+        Rejected{{"--up", "-z"}, "--up needs a value: AXIS"},
         Rejected{{"--gl-lighting"}, "--gl-lighting needs a value: on|off"}),
     byArguments);
 
@@ -191,6 +196,9 @@ TEST(CommandLine, ModelImportCapsAndLightingAreTakenAsGiven) {
     EXPECT_EQ(c.options.common.import.seconds, 0.5);
     EXPECT_EQ(c.options.glLighting, std::optional<bool>(false));
     EXPECT_EQ(parseCommandLine({"--gl-lighting=on"}).options.glLighting, std::optional<bool>(true));
+    EXPECT_EQ(none.common.up, std::nullopt) << "the file's own";
+    EXPECT_EQ(parseCommandLine({"--up", "Z"}).options.common.up, std::optional<UpAxis>(UpAxis::z));
+    EXPECT_EQ(parseCommandLine({"--up=-x"}).options.common.up, std::optional<UpAxis>(UpAxis::minusX));
 }
 
 TEST(CommandLine, ShowGathersViewsInTheOrderFirstAskedForAndAllMeansEvery) {
@@ -212,7 +220,7 @@ TEST(CommandLine, HelpWinsWhereverItStandsAndDocumentsEveryFlag) {
     const std::string_view help = usageText();
     for (const char* flag : {"--renderer", "--size", "--spin", "--tilt", "--zoom", "--pan", "--no-mipmap", "--no-clip",
                              "--no-simd", "--out", "--frames", "--threads", "--stats", "--help", "xvfb-run", "--model",
-                             "--import-memory", "--import-time", "--gl-lighting"})
+                             "--import-memory", "--import-time", "--gl-lighting", "--up"})
         EXPECT_NE(help.find(flag), std::string_view::npos) << flag;
 }
 
