@@ -209,6 +209,51 @@ INSTANTIATE_TEST_SUITE_P(Files, RastershotModelCoverage,
                              return name.substr(0, name.find('.'));
                          });
 
+// Models whose materials carry a specular colour and no exponent, and whose vertex colours or white diffuse
+// colour is all they have: each drew all or nearly all white on the white background, in the software path
+// (N . H)^0 = 1 added the whole specular colour to every fragment. Of the pixels the model covers (the software
+// frame's depth view), at most a small share may be full white in either renderer: a white diffuse colour still
+// saturates where the surface faces the light squarely.
+class RastershotWhiteModels : public ShotDirectory, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RastershotWhiteModels, AreSeenOnTheWhiteBackground) {
+    Xvfb server;
+    const ToolRun run = runTool(RV_RASTERSHOT,
+                                {"--renderer", "both", "--show", "depth", "--model",
+                                 "/usr/share/assimp/models/" + GetParam(), "--out", prefix()},
+                                server.display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RgbImage8 depth = load(file("-software-depth.png"));
+    const RgbImage8 software = load(file("-software.png"));
+    const RgbImage8 opengl = load(file("-opengl.png"));
+    const auto white = [](const std::uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+    long covered = 0, whiteSoftware = 0, whiteOpenGL = 0;
+    for (int y = 0; y < depth.height; ++y)
+        for (int x = 0; x < depth.width; ++x) {
+            if (white(depth.pixel(x, y))) continue;
+            ++covered;
+            whiteSoftware += white(software.pixel(x, y));
+            whiteOpenGL += white(opengl.pixel(x, y));
+        }
+    RecordProperty("coveredPixels", static_cast<int>(covered));
+    RecordProperty("whiteSoftware", static_cast<int>(whiteSoftware));
+    RecordProperty("whiteOpenGL", static_cast<int>(whiteOpenGL));
+    ASSERT_GT(covered, 2000);
+    EXPECT_LE(whiteSoftware, covered / 5) << whiteSoftware << " of " << covered;
+    EXPECT_LE(whiteOpenGL, covered / 5) << whiteOpenGL << " of " << covered;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RastershotWhiteModels,
+                         ::testing::Values("STL/Spider_binary.stl", "PLY/Wuson.ply", "3DS/test1.3ds", "DXF/wuson.dxf",
+                                           "LWO/LXOB_Modo/CrazyEngine.lxo", "MD2/sydney.md2", "OBJ/regr01.obj"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(info.param.find_last_of('/') + 1);
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
 // The rounding rule of windowByte, held against the window on every value that
 // tells rules apart.
 TEST(WindowBytes, AreWhatTheWindowShowsForGlPoints) {
