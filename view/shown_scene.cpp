@@ -21,11 +21,14 @@ std::string ImportProgressLine::update(float fraction, double seconds) {
     if (seconds < quietSeconds) return {};
     const std::string text = program_ + ": " + file_ + ": importing, " + percent(fraction);
     if (terminal_) {
-        if (shown_ && seconds - lastSeconds_ < terminalInterval) return {};
+        // The whole seconds show that a reader that reports seldom is still at work.
+        const std::string line = text + ", " + std::to_string(static_cast<int>(seconds)) + " s";
+        if (shown_ && (seconds - lastSeconds_ < terminalInterval || line == lastLine_)) return {};
         shown_ = true;
         lastSeconds_ = seconds;
+        lastLine_ = line;
         // Clears to the end of the line, so a shorter text leaves nothing of a longer one.
-        return "\r" + text + "\033[K";
+        return "\r" + line + "\033[K";
     }
     const int tenth = static_cast<int>(fraction * 10);
     if (shown_ && tenth <= lastTenth_) return {};

@@ -29,9 +29,10 @@ std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings);
 
 // What a long import says while it runs. Nothing for the first half second
-// (most files are read by then). After it, on a terminal, one line rewritten in
-// place ("\r") at most ten times a second and cleared at the end, so the
-// terminal is left as it was; elsewhere (a log, a pipe) whole lines, one each
+// (most files are read by then). After it, on a terminal, one line with the
+// share done and the whole seconds taken, rewritten in place ("\r") when it
+// changes, at most ten times a second, and cleared at the end, so the terminal
+// is left as it was; elsewhere (a log, a pipe) whole lines, one each
 // time the import passes another tenth, so a log gets at most eleven lines
 // however long the import runs, and never a carriage return.
 class ImportProgressLine {
@@ -52,6 +53,7 @@ private:
     bool shown_ = false;
     int lastTenth_ = -1;
     double lastSeconds_ = -1;
+    std::string lastLine_;
 };
 
 } // namespace rv
