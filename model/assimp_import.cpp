@@ -200,12 +200,16 @@ private:
     const std::function<void(float)>& report_;
 };
 
-// Points and lines are dropped later; a file with nothing else has nothing to show.
+// Points and lines are dropped later; a file with nothing else has nothing to show. The scene is not validated
+// yet: any mesh or face list may be missing. A face of three or more corners in a mesh that is otherwise
+// broken counts here, and validation then says what is wrong.
 bool hasTriangles(const aiScene& scene) {
+    if (!scene.mMeshes) return false;
     for (unsigned k = 0; k < scene.mNumMeshes; ++k) {
-        const aiMesh& mesh = *scene.mMeshes[k];
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f)
-            if (mesh.mFaces[f].mNumIndices >= 3) return true;
+        const aiMesh* mesh = scene.mMeshes[k];
+        if (!mesh || !mesh->mFaces) continue;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            if (mesh->mFaces[f].mNumIndices >= 3) return true;
     }
     return false;
 }
