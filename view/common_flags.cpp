@@ -85,10 +85,10 @@ std::string_view commonFlagsHelp() {
   --import-time SECONDS
                       time the model's import may take, above 0 and at most
                       3600 (default: 20)
-  --up AXIS           the model's axis that points up: x, y, z, -x, -y or -z
-                      (default: the one the file states, or its format's
-                      convention: z for Blender, trueSpace and Valve SMD
-                      files, else y)
+  --up AXIS           the model's axis that points up: x, y, z, -x, -y or -z,
+                      a negative one written --up=-z (default: the one the
+                      file states, or its format's convention: z for
+                      Blender, trueSpace and Valve SMD files, else y)
 )";
     return text;
 }
