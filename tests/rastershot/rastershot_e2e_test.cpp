@@ -209,6 +209,42 @@ INSTANTIATE_TEST_SUITE_P(Files, RastershotModelCoverage,
                              return name.substr(0, name.find('.'));
                          });
 
+// Our triangle with a red, a green and a blue corner: unlit, OpenGL draws the plain interpolated colour, so every
+// pixel's channels sum to one full channel (the weights of the three corners sum to 1) and each corner's colour is
+// there pure; lit, the colours are the material, so each corner's hue survives the light.
+TEST_F(RastershotOnX, VertexColoursReachOpenGLAsThePlainColourUnlitAndAsTheMaterialLit) {
+    Xvfb server;
+    const std::string model = RV_MODEL_FIXTURES "/colored.ply";
+    for (const char* lighting : {"off", "on"}) {
+        const ToolRun run = runTool(RV_RASTERSHOT,
+                                    {"--renderer", "opengl", "--gl-lighting", lighting, "--model", model, "--out",
+                                     prefix() + lighting},
+                                    server.display());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const RgbImage8 picture = load(prefix() + lighting + "-opengl.png");
+        long drawn = 0, offSum = 0, reddest = 0, greenest = 0, bluest = 0;
+        // Above the caption along the bottom.
+        for (int y = 0; y < picture.height - 40; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint8_t* p = picture.pixel(x, y);
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
+                ++drawn;
+                const int sum = p[0] + p[1] + p[2];
+                if (sum < 252 || sum > 258) ++offSum;
+                reddest += p[0] > 2 * (p[1] + p[2]) + 20;
+                greenest += p[1] > 2 * (p[0] + p[2]) + 20;
+                bluest += p[2] > 2 * (p[0] + p[1]) + 20;
+            }
+        ASSERT_GT(drawn, 1000) << lighting;
+        if (std::string(lighting) == "off") {
+            EXPECT_EQ(offSum, 0) << "of " << drawn;
+        }
+        EXPECT_GT(reddest, 20) << lighting;
+        EXPECT_GT(greenest, 20) << lighting;
+        EXPECT_GT(bluest, 20) << lighting;
+    }
+}
+
 // Models whose materials carry a specular colour and no exponent, and whose vertex colours or white diffuse
 // colour is all they have: each drew all or nearly all white on the white background, in the software path
 // (N . H)^0 = 1 added the whole specular colour to every fragment. Of the pixels the model covers (the software
