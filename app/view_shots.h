@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/child_import.h"
+#include "view/background.h"
 #include "view/view_pictures.h"
 #include "view/view_pose.h"
 
@@ -24,6 +25,7 @@ struct ShotView {
     // The model shown, as a path that works from any folder; empty for the built-in square.
     std::string model;
     ImportLimits import;
+    Background background = Background::white;
 };
 
 // The rastershot command that draws exactly this view with both renderers into

@@ -8,6 +8,7 @@
 #include "model/child_import.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
+#include "view/shown_scene.h"
 #include "view/software_window.h"
 
 namespace rv {
@@ -25,6 +26,8 @@ struct Viewer {
     // What 's' names in its rastershot command: the model file, absolute, and its import caps.
     std::string modelPath;
     ImportLimits importLimits;
+    // What the title and the overlay say about the scene shown.
+    SceneFacts facts;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.

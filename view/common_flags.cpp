@@ -55,6 +55,13 @@ std::string readImportTime(std::string_view text, ImportLimits& limits) {
     return {};
 }
 
+std::string readBackground(std::string_view text, Background& background) {
+    const std::optional<Background> named = backgroundNamed(text);
+    if (!named) return "--background: expected white, grey or black, got '" + std::string(text) + "'";
+    background = *named;
+    return {};
+}
+
 std::string_view commonFlagsHelp() {
     static const std::string text = R"(  --threads N         threads drawing the software frame, 1 to 256, in bands
                       of rows; every count gives the same picture (default:
@@ -78,6 +85,10 @@ std::string_view commonFlagsHelp() {
   --import-time SECONDS
                       time the model's import may take, above 0 and at most
                       3600 (default: 20)
+  --background white|grey|black
+                      what both renderers clear to ('b' steps through them
+                      in the viewer); a pixel counts as drawn by its depth,
+                      so a white model on white still counts (default: white)
 )";
     return text;
 }

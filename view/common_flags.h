@@ -7,6 +7,7 @@
 #include "raster/band_renderer.h"
 #include "raster/band_workers.h"
 #include "model/child_import.h"
+#include "view/background.h"
 #include "view/command_flags.h"
 
 namespace rv {
@@ -24,6 +25,8 @@ struct CommonOptions {
     std::string model;
     // The caps on the model's import.
     ImportLimits import;
+    // What both renderers clear to.
+    Background background = Background::white;
 };
 
 // Empty when `name` is a vector target compiled in, by its lower-case name
@@ -38,6 +41,7 @@ constexpr int maxImportMiB = 1 << 20;
 constexpr int maxImportSeconds = 3600;
 std::string readImportMemory(std::string_view text, ImportLimits& limits);
 std::string readImportTime(std::string_view text, ImportLimits& limits);
+std::string readBackground(std::string_view text, Background& background);
 
 // The flags that fill CommonOptions, for a program whose options hold theirs as `common`.
 template <class Options>
@@ -58,6 +62,8 @@ constexpr Flag<Options> commonFlags[] = {
      }},
     {"--import-memory", "MIB", [](std::string_view v, Options& o) { return readImportMemory(v, o.common.import); }},
     {"--import-time", "SECONDS", [](std::string_view v, Options& o) { return readImportTime(v, o.common.import); }},
+    {"--background", "white|grey|black",
+     [](std::string_view v, Options& o) { return readBackground(v, o.common.background); }},
 };
 
 // The help lines of commonFlags, in the layout of both programs' --help.
