@@ -39,7 +39,13 @@ void setWindowTitle(const std::string& title) {
     const GLXDrawable window = glXGetCurrentDrawable();
     if (!display || !window) return;
     char* name = const_cast<char*>(title.c_str());
+    // WM_NAME for older window managers (as compound text where Latin-1 cannot hold it), and the
+    // UTF-8 name that current ones prefer.
     Xutf8SetWMProperties(display, window, name, name, nullptr, 0, nullptr, nullptr, nullptr);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(display, window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     XFlush(display);
 }
 
