@@ -39,6 +39,7 @@ void drawPicture(FrameSize size) {
     // views rather than after every view frame, which would allocate and free a record per pixel each time.
     if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
     viewer.software->setPresentation(viewer.view.present);
+    viewer.software->setBackground(viewer.view.background);
     if (viewer.view.display == Display::difference)
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width, size.height);
     else if (inspecting)
@@ -51,15 +52,17 @@ void drawPicture(FrameSize size) {
 // The notice and the keys overlay over the picture; nothing at all while both are off.
 void drawWindowText(FrameSize size) {
     if (!viewer.notice.visible() && !viewer.view.overlay) return;
-    std::vector<PanelLine> lines;
+    OverlayText lines;
     if (viewer.view.overlay) {
         static const std::string simd = simdTargetName(viewer.scene.simd);
-        const WindowFacts facts{viewer.software->threads(), simd, size.width, size.height, viewer.lastFrameMs};
+        const WindowFacts facts{viewer.software->threads(), simd,           size.width,
+                                size.height,                  viewer.lastFrameMs, viewer.facts};
         lines = overlayLines(viewer.scene, viewer.view, facts);
     }
     const WindowText text = layoutWindowText(viewer.notice.text(), lines, size.width, size.height, glutTextWidth);
     drawTextPanel(text.notice, size.width, size.height);
-    drawTextPanel(text.overlay, size.width, size.height);
+    drawTextPanel(text.state, size.width, size.height);
+    drawTextPanel(text.keys, size.width, size.height);
 }
 
 } // namespace
@@ -87,6 +90,7 @@ std::string saveShownView() {
                   viewer.scene.clipping, viewer.scene.lightingEnabled, viewer.modelPath, viewer.importLimits};
     shot.up = viewer.modelUp;
     shot.fileUp = viewer.fileUp;
+    shot.background = viewer.view.background;
     const SaveReport report = saveView(viewer.shotsDirectory, shot, [&] {
         return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width,
                                 size.height);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/child_import.h"
+#include "view/background.h"
 #include "view/view_pictures.h"
 #include "view/view_pose.h"
 
@@ -27,6 +28,7 @@ struct ShotView {
     // The model's axis shown up, and the one the file gives, which needs no flag.
     UpAxis up = UpAxis::y;
     UpAxis fileUp = UpAxis::y;
+    Background background = Background::white;
 };
 
 // The rastershot command that draws exactly this view with both renderers into

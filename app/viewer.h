@@ -8,6 +8,7 @@
 #include "model/child_import.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
+#include "view/shown_scene.h"
 #include "view/software_window.h"
 
 namespace rv {
@@ -30,6 +31,8 @@ struct Viewer {
     ImportedModel model;
     UpAxis modelUp = UpAxis::y;
     UpAxis fileUp = UpAxis::y;
+    // What the title and the overlay say about the scene shown.
+    SceneFacts facts;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.

@@ -80,6 +80,8 @@ ModelLoad buildLoadedModel(Scene& scene, const std::string& path, const Imported
         for (const std::string& w : built.warnings) load.warnings.push_back(name + ": " + printable(w));
         load.triangles = built.triangles;
         load.fileUp = model.up;
+        load.texturesLoaded = built.texturesLoaded;
+        load.texturesMissing = built.texturesMissing;
     } catch (const std::bad_alloc&) {
         scene.reset();
         load.error = name + ": out of memory while building the scene";

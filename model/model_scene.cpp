@@ -138,10 +138,12 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
         if (!image.problem.empty()) {
             out.warnings.push_back("texture \"" + image.name + "\" cannot be used: " + image.problem +
                                    "; drawn untextured");
+            ++out.texturesMissing;
             continue;
         }
         textures[k] = std::make_unique<Texture>();
         resampleImage(image, *textures[k]);
+        ++out.texturesLoaded;
     }
 
     scene.reset();

@@ -17,6 +17,9 @@ struct ModelLoad {
     long triangles = 0;
     // The file's own up axis (what its data says, before any --up).
     UpAxis fileUp = UpAxis::y;
+    // Images the materials named that are drawn, and those that could not be read.
+    int texturesLoaded = 0;
+    int texturesMissing = 0;
 };
 
 // Replaces the scene's contents with the model, through the scene's own building

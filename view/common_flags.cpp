@@ -61,6 +61,13 @@ std::string readUpAxis(std::string_view text, std::optional<UpAxis>& up) {
     return "--up: expected x, y, z, -x, -y or -z, got '" + std::string(text) + "'";
 }
 
+std::string readBackground(std::string_view text, Background& background) {
+    const std::optional<Background> named = backgroundNamed(text);
+    if (!named) return "--background: expected white, grey or black, got '" + std::string(text) + "'";
+    background = *named;
+    return {};
+}
+
 std::string_view commonFlagsHelp() {
     static const std::string text = R"(  --threads N         threads drawing the software frame, 1 to 256, in bands
                       of rows; every count gives the same picture (default:
@@ -89,6 +96,10 @@ std::string_view commonFlagsHelp() {
                       a negative one written --up=-z (default: the one the
                       file states, or its format's convention: z for
                       Blender, trueSpace and Valve SMD files, else y)
+  --background white|grey|black
+                      what both renderers clear to ('b' steps through them
+                      in the viewer); a pixel counts as drawn by its depth,
+                      so a white model on white still counts (default: white)
 )";
     return text;
 }

@@ -9,6 +9,7 @@
 #include "raster/band_workers.h"
 #include "model/child_import.h"
 #include "model/up_axis.h"
+#include "view/background.h"
 #include "view/command_flags.h"
 
 namespace rv {
@@ -28,6 +29,8 @@ struct CommonOptions {
     ImportLimits import;
     // The model's axis shown up; none for the file's own.
     std::optional<UpAxis> up;
+    // What both renderers clear to.
+    Background background = Background::white;
 };
 
 // Empty when `name` is a vector target compiled in, by its lower-case name
@@ -42,6 +45,7 @@ constexpr int maxImportMiB = 1 << 20;
 constexpr int maxImportSeconds = 3600;
 std::string readImportMemory(std::string_view text, ImportLimits& limits);
 std::string readImportTime(std::string_view text, ImportLimits& limits);
+std::string readBackground(std::string_view text, Background& background);
 
 // --up: x, y, z, -x, -y or -z.
 std::string readUpAxis(std::string_view text, std::optional<UpAxis>& up);
@@ -66,6 +70,8 @@ constexpr Flag<Options> commonFlags[] = {
     {"--import-memory", "MIB", [](std::string_view v, Options& o) { return readImportMemory(v, o.common.import); }},
     {"--import-time", "SECONDS", [](std::string_view v, Options& o) { return readImportTime(v, o.common.import); }},
     {"--up", "AXIS", [](std::string_view v, Options& o) { return readUpAxis(v, o.common.up); }},
+    {"--background", "white|grey|black",
+     [](std::string_view v, Options& o) { return readBackground(v, o.common.background); }},
 };
 
 // The help lines of commonFlags, in the layout of both programs' --help.

@@ -11,8 +11,8 @@ namespace rv {
 
 ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                               int width, int height) {
-    beginFrame(scene, pose, width, height);
-    renderOpenGL(scene, width, height);
+    beginFrame(scene, pose, width, height, software.shownBackground());
+    renderOpenGL(scene, width, height, darkBackground(software.shownBackground()));
     ViewPictures pictures;
     // Before the read-back, which waits for the GL: its threads draw while ours do.
     pictures.software = software.drawInMemory(scene, frame, width, height);
@@ -32,7 +32,7 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
 
 void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                       InspectView inspect, int width, int height) {
-    beginFrame(scene, pose, width, height, false);
+    beginFrame(scene, pose, width, height, software.shownBackground(), false);
     frame.keepRecords();
     software.drawInMemory(scene, frame, width, height);
     software.present(falseColourPicture(frame, inspect));

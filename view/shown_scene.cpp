@@ -1,10 +1,12 @@
 #include "view/shown_scene.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <unistd.h>
 
 #include "model/load_model.h"
+#include "view/camera.h"
 
 namespace rv {
 
@@ -40,23 +42,35 @@ std::string ImportProgressLine::update(float fraction, double seconds) {
 std::string ImportProgressLine::finish() { return terminal_ && shown_ ? "\r\033[K" : ""; }
 
 std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
-                            const char* program, ImportedModel* keep) {
+                            SceneFacts* facts, const char* program, ImportedModel* keep) {
     if (options.model.empty()) {
         initScene(scene);
         return {};
     }
+    const auto start = std::chrono::steady_clock::now();
     ImportProgressLine line(program, options.model, ::isatty(STDERR_FILENO) == 1);
     const auto write = [](const std::string& text) {
         if (text.empty()) return;
         std::fputs(text.c_str(), stderr);
         std::fflush(stderr);
     };
-    ImportResult imported =
-        importModel(options.model, options.import, [&](float fraction, double seconds) { write(line.update(fraction, seconds)); });
+    ImportResult imported = importModel(options.model, options.import,
+                                        [&](float fraction, double seconds) { write(line.update(fraction, seconds)); });
     write(line.finish());
     if (!imported.error.empty()) return imported.error;
     ModelLoad load = buildLoadedModel(scene, options.model, imported.model, options.up);
     warnings = std::move(load.warnings);
+    if (facts && load.error.empty()) {
+        facts->file = options.model;
+        facts->triangles = load.triangles;
+        facts->objects = static_cast<int>(scene.objects.size());
+        facts->texturesLoaded = load.texturesLoaded;
+        facts->texturesMissing = load.texturesMissing;
+        facts->loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A model that is one point has no size to frame: it gets the size of a unit cube's sphere.
+        const float radius = boundingRadius(scene);
+        facts->modelRadius = radius > 0 ? radius : 0.5f;
+    }
     if (keep && load.error.empty()) *keep = std::move(imported.model);
     return load.error;
 }

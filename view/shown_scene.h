@@ -9,15 +9,32 @@
 
 namespace rv {
 
+// What the window says about the scene it shows.
+struct SceneFacts {
+    // The model file as given on the command line; empty for the built-in square.
+    std::string file;
+    long triangles = 0;
+    int objects = 0;
+    // Images the materials named that are drawn, and those that could not be read.
+    int texturesLoaded = 0;
+    int texturesMissing = 0;
+    // From the command line to a scene ready to draw: the import and the building.
+    double loadSeconds = 0;
+    // boundingRadius of the placed model, which the camera frames; 0 for the square.
+    float modelRadius = 0;
+};
+
 // Fills `scene` with what both programs show: the built-in square, or the
 // model named by options.model (with the OpenGL path's lighting on), turned by
 // options.up. Returns the one line that ends the program ("FILE: reason"), or
-// empty; `warnings` gets the lines to print and carry on with ("FILE: what").
-// An import that lasts reports its progress on standard error as `program`
-// (see ImportProgressLine). With `keep`, the imported model is left there, to
-// build the scene again (turned another way) without importing it again.
+// empty; `warnings` gets the lines to print and carry on with ("FILE: what");
+// `facts`, when given, what was shown. An import that lasts reports its
+// progress on standard error as `program` (see ImportProgressLine). With
+// `keep`, the imported model is left there, to build the scene again (turned
+// another way) without importing it again.
 std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
-                            const char* program = "rasterview", ImportedModel* keep = nullptr);
+                            SceneFacts* facts = nullptr, const char* program = "rasterview",
+                            ImportedModel* keep = nullptr);
 
 // Builds the scene again from the model `buildShownScene` kept, its axis `up`
 // turned to +Z, keeping every switch of the scene (renderer, lighting,

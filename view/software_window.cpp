@@ -30,8 +30,8 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         renderSoftware(scene, frame, renderer, width, height);
         return;
     }
-    // Kept over the window's own white, so that an uncovered pixel shows as the clear does.
-    frame.keepColors({1, 1, 1, 1});
+    // Kept over the window's own background, so that an uncovered pixel shows as the clear does.
+    frame.keepColors(backgroundColor(background));
     frame.output = nullptr;
     if (presentation == Presentation::points) {
         renderSoftware(scene, frame, renderer, width, height);
@@ -46,7 +46,7 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
 }
 
 Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height) {
-    frame.keepColors({1, 1, 1, 1});
+    frame.keepColors(backgroundColor(background));
     frame.output = nullptr;
     Snapshot shot{RgbImage8(width, height), std::vector<std::uint8_t>(static_cast<size_t>(width) * height)};
     renderSoftware(scene, frame, renderer, width, height, [&](RowRange rows) { toSnapshot(frame, rows, shot); });

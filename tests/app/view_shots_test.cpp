@@ -90,6 +90,16 @@ TEST(RastershotCommand, NamesTheUpAxisWhenItIsNotTheFilesOwn) {
     EXPECT_EQ(rastershotCommand(s, "p").find("--up"), std::string::npos);
 }
 
+// The background changes every pixel around the scene: a saved view names it unless it is white.
+TEST(RastershotCommand, NamesABackgroundOtherThanWhite) {
+    ShotView s;
+    EXPECT_EQ(rastershotCommand(s, "p").find("--background"), std::string::npos);
+    s.background = Background::grey;
+    EXPECT_NE(rastershotCommand(s, "p").find(" --background grey "), std::string::npos);
+    s.background = Background::black;
+    EXPECT_NE(rastershotCommand(s, "p").find(" --background black "), std::string::npos);
+}
+
 TEST(RastershotCommand, QuotesAPrefixAShellWouldSplitOrExpand) {
     for (const auto& [prefix, written] :
          {std::pair<std::string, std::string>{"out/view-1", "out/view-1"},
