@@ -59,6 +59,8 @@ struct ViewModel {
     bool imagePresentation = false;
     // 'b' presses: the background, 0 white, 1 grey, 2 black.
     int background = 0;
+    // 'u' presses: which of the six up axes a model is turned to, 0 the file's own; the square ignores them.
+    int upTurns = 0;
 };
 
 class SoakScript {
