@@ -71,7 +71,7 @@ public:
     // The next random gesture; a run of wheel notches comes one notch per call. Never `q` or ESC.
     Gesture next();
     // Gestures that bring the window back to 480 x 480 and the view, mip-mapping,
-    // clipping, lighting and background back to their start, and close the overlay, the difference
+    // clipping, lighting, background and a model's up axis back to their start, and close the overlay, the difference
     // view and any false-colour view; the renderer and the presentation are left as they are.
     std::vector<Gesture> backToStart();
 
