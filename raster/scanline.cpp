@@ -115,7 +115,7 @@ int startWalk(std::span<Edge> edges, int end, ScanScratch& scratch, const ScanRe
 
 } // namespace
 
-void scanPolygon(std::span<Edge> edges, const Scene& scene, const FrameView& frame, const Material& material,
+void scanPolygon(std::span<Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                  RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume) {
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return;
@@ -127,7 +127,7 @@ void scanPolygon(std::span<Edge> edges, const Scene& scene, const FrameView& fra
         list.advance(scratch.table.bucket(r));
         if (r < rows.begin) continue;
         for (size_t i = 1; i < list.active.size(); i += 2)
-            fillSpan(scene, frame, list.row, *list.active[i - 1], *list.active[i], material,
+            fillSpan(setup, frame, list.row, *list.active[i - 1], *list.active[i], material,
                      spanTag(list.row, static_cast<int>(i / 2), polygon));
     }
 }

@@ -5,11 +5,9 @@
 
 #include "raster/edge.h"
 #include "raster/frame_view.h"
-#include "raster/material.h"
+#include "raster/frame_setup.h"
 
 namespace rv {
-
-class Scene;
 
 // One bucket per row of [firstRow, endRow): bucket r holds the edges whose first
 // row is r, in the polygon's edge order. Stored as one array sliced by row and
@@ -76,7 +74,7 @@ struct ScanResume {
 // place in the frame, goes into the span tags of the frame's records. With
 // `resume` (whose row must be rows.begin), the scan starts from a copy of its
 // edges instead of walking the rows below.
-void scanPolygon(std::span<Edge> edges, const Scene& scene, const FrameView& frame, const Material& material,
+void scanPolygon(std::span<Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                  RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume = nullptr);
 
 // Walks a polygon's edges over the rows of a frame `height` rows tall as

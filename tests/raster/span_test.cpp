@@ -37,7 +37,7 @@ TEST_F(SpanFixture, CoversTheRoundedHalfOpenRange) {
     EXPECT_FLOAT_EQ(depthAt(11), 0.2f) << "three pixels share the difference";
     EXPECT_FLOAT_EQ(depthAt(12), 0.3f);
     EXPECT_EQ(image.spansOpened, 1);
-    EXPECT_EQ(frame.stats.fragmentsShaded, 3);
+    EXPECT_EQ(frame.stats.fragmentsCovered, 3);
 }
 
 TEST_F(SpanFixture, EmptySpanOpensNoBracket) {
