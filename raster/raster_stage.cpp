@@ -12,8 +12,7 @@ void rasterizePolygon(const FrameSetup& setup, const VertexStage& stage, int ind
                       RasterScratch& scratch, const BandStarts* starts) {
     const ScreenPolygon& polygon = stage.polygons()[static_cast<size_t>(index)];
     if (!meets(polygon.rows, rows)) return;
-    scratch.edges.assign(polygon.edges.begin(), polygon.edges.end());
-    scanPolygon(scratch.edges, setup, frame, stage.material(polygon.object), rows, index, scratch.scan,
+    scanPolygon(polygon.edges, setup, frame, stage.material(polygon.object), rows, index, scratch.scan,
                 starts ? starts->at(index, rows.begin) : nullptr);
 }
 

@@ -14,8 +14,6 @@ class BandStarts;
 
 // What one band scans in, kept from frame to frame.
 struct RasterScratch {
-    // The polygon's edges, stepped here so that the vertex stage's stay as set up.
-    std::vector<Edge> edges;
     ScanScratch scan;
 };
 

@@ -18,7 +18,8 @@ class Scene;
 // rows its spans can fall on.
 struct ScreenPolygon {
     // In the order drawObjects has always built them; they point into screen
-    // vertices the stage keeps until its next run. Scanning steps copies of them.
+    // vertices the stage keeps until its next run. Scanning steps copies of the
+    // ones it needs.
     std::span<const Edge> edges;
     // Rows from the lowest first row to the highest last row of its edges; empty
     // when no edge covers a row (clipped away, degenerate or NaN).
