@@ -82,10 +82,6 @@ std::span<Edge* const> ScanScratch::joining(int row) {
 
 namespace {
 
-// Up to this many waiting edges are ordered by an insertion sort; more go
-// through the edge table, whose cost does not grow with the square of them.
-constexpr size_t sortedWaitingMost = 16;
-
 // Sets up the walk over the rows below `end`: the active list on the row before
 // the first row walked (from `resume`, or from the edges below row 0), the
 // waiting edges in join order. Returns the row after the last one with an edge
@@ -127,7 +123,7 @@ int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const 
     const int stop = std::min(end, lastRow + 1);
     list.row = firstRow - 1;
     scratch.nextWaiting = 0;
-    scratch.useTable = waiting.size() > sortedWaitingMost;
+    scratch.useTable = waiting.size() > scratch.sortedWaitingMost;
     if (scratch.useTable) {
         if (firstRow < stop) scratch.table.build(waiting, firstRow, stop);
     } else {

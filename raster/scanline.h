@@ -66,6 +66,10 @@ struct ScanScratch {
     // edges; a polygon of many takes them from the table instead.
     size_t nextWaiting = 0;
     bool useTable = false;
+    // Up to this many waiting edges are ordered by an insertion sort; more go
+    // through the edge table, whose cost does not grow with the square of them.
+    // Both give the same newcomers on every row (tests compare them with 0 here).
+    size_t sortedWaitingMost = 16;
     EdgeTable table;
 
     // The edges that join on row `row`; rows are asked for in order, one by one.

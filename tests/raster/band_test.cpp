@@ -18,7 +18,7 @@
 namespace rv {
 
 void PrintTo(const RenderStats& s, std::ostream* out) {
-    *out << "{spans " << s.spans << ", shaded " << s.fragmentsCovered << ", plotted " << s.fragmentsPlotted << "}";
+    *out << "{spans " << s.spans << ", covered " << s.fragmentsCovered << ", plotted " << s.fragmentsPlotted << "}";
 }
 
 namespace {

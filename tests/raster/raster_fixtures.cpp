@@ -117,7 +117,7 @@ std::string firstDifference(const char* what, const std::vector<float>& a, const
 std::string bitDifference(const FrameResult& a, const FrameResult& b) {
     if (a.stats != b.stats)
         return "counters differ: spans " + std::to_string(a.stats.spans) + " vs " + std::to_string(b.stats.spans) +
-               ", shaded " + std::to_string(a.stats.fragmentsCovered) + " vs " +
+               ", covered " + std::to_string(a.stats.fragmentsCovered) + " vs " +
                std::to_string(b.stats.fragmentsCovered) + ", plotted " + std::to_string(a.stats.fragmentsPlotted) +
                " vs " + std::to_string(b.stats.fragmentsPlotted);
     if (std::string d = firstDifference("depth", a.depth, b.depth); !d.empty()) return d;
