@@ -15,13 +15,44 @@ namespace {
 
 int columnOf(float x) { return truncateToIndex(static_cast<double>(x) + 0.5); }
 
-// Moves fragment `from` of the batch to place `to` (to < from).
+// Moves fragment `from` of the batch to place `to` (to < from). Written out
+// rather than looped over the arrays, for the instrumented builds' sake.
 void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.x[to] = batch.x[from];
     batch.z[to] = batch.z[from];
-    for (float* c : batch.texOverW) c[to] = c[from];
-    for (float* c : batch.normal) c[to] = c[from];
-    for (float* c : batch.rowStep) c[to] = c[from];
+    batch.texOverW[0][to] = batch.texOverW[0][from];
+    batch.texOverW[1][to] = batch.texOverW[1][from];
+    batch.texOverW[2][to] = batch.texOverW[2][from];
+    batch.normal[0][to] = batch.normal[0][from];
+    batch.normal[1][to] = batch.normal[1][from];
+    batch.normal[2][to] = batch.normal[2][from];
+    batch.rowStep[0][to] = batch.rowStep[0][from];
+    batch.rowStep[1][to] = batch.rowStep[1][from];
+}
+
+// How many of the `count` depths that stepping from `start` by `step` gives
+// (one float addition after the other) come before a tail of them that lies at
+// or behind all of what depthRow holds there: no fragment of that tail can pass
+// its depth test, so it needs no stepping, shading or plotting (0 for a span
+// wholly hidden). Decided without stepping, from a bound on how far the float
+// sums can stray from the exact ones: n additions, each rounded by at most half
+// a unit in the last place of a value no larger than T = |start| + n |step|,
+// stray by at most T ((1 + u)^n - 1) with u = 2^-24, below 2 n u T for the
+// spans of any frame. Only finite values are judged; a NaN or infinity is left
+// to the fragment-by-fragment test.
+int visibleRun(float start, float step, int count, const float* depthRow) {
+    if (!std::isfinite(start) || !std::isfinite(step)) return count;
+    const double n = count;
+    const double total = std::fabs(static_cast<double>(start)) + n * std::fabs(static_cast<double>(step));
+    if (total > 1e37 || n > 1 << 20) return count;
+    const double u = 1.0 / (1 << 24);
+    const double stray = 2 * n * u * total + 0x1p-140;
+    const double last = start + (n - 1) * static_cast<double>(step);
+    // No depth of the span lies nearer than this.
+    const double nearest = std::min(static_cast<double>(start), last) - stray;
+    int visible = count;
+    while (visible > 0 && depthRow[visible - 1] <= nearest) --visible;
+    return visible;
 }
 
 } // namespace
@@ -87,12 +118,14 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     long plottedCount = 0;
     frame.beginSpan();
     if (x < rowEnd) frame.stats().fragmentsCovered += rowEnd - x;
-    while (x < rowEnd) {
+    // The hidden end of a span, often all of it, costs one look at each depth there.
+    const int end = x < rowEnd ? x + visibleRun(z, dz, rowEnd - x, depthRow + x) : rowEnd;
+    while (x < end) {
         // The steps stay one after the other, in float, as they always were: in vector
         // lanes all values of a fragment advance together. A fragment without lighting
         // is dropped and the span goes on; its depth entry stays as it was.
         const int first = x;
-        const int count = std::min(shadingBatch, rowEnd - x);
+        const int count = std::min(shadingBatch, end - x);
         batch.count = count;
         x += count;
         if (!simd) {
