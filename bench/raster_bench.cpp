@@ -80,10 +80,10 @@ void renderFrames(benchmark::State& state, const Shot& shot, std::int64_t target
     for (auto _ : state) {
         frame.clear();
         drawObjects(scene, frame);
-        shaded += frame.stats.fragmentsShaded;
+        shaded += frame.stats.fragmentsCovered;
         benchmark::DoNotOptimize(image.rgb().data());
     }
-    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsShaded);
+    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
     state.counters["shaded/s"] = benchmark::Counter(static_cast<double>(shaded), benchmark::Counter::kIsRate);
 }
 
@@ -107,9 +107,9 @@ void renderGrid(benchmark::State& state, int n, int width, int height, int threa
     const double triangles = 2.0 * n * n;
     const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
     state.counters["triangles"] = triangles;
-    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsShaded);
+    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
     state.counters["s/triangle"] = benchmark::Counter(triangles, perItem);
-    state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsShaded), perItem);
+    state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
 }
 
 void registerAll() {
@@ -159,7 +159,7 @@ void renderInBands(benchmark::State& state, int width, int height, View view, in
         renderer.draw(scene, frame);
         benchmark::DoNotOptimize(frame.colors());
     }
-    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsShaded);
+    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
 }
 
 // Cost against pixels and threads, side by side, filling the frame: args are width, height, threads.

@@ -213,9 +213,9 @@ def frame_table(settings, machine, on_xvfb):
                  software["glImageMedianMs"], opengl["medianMs"], difference["medianMs"]]
         # Both presentations from the one run: which is faster, and by how much.
         points_per_image = software["glPointsMedianMs"] / software["glImageMedianMs"]
-        lines.append([title, size.replace("x", " x "), count(one["fragmentsShaded"])] + [figure(t) for t in times]
+        lines.append([title, size.replace("x", " x "), count(one["fragmentsCovered"])] + [figure(t) for t in times]
                      + [figure(points_per_image)])
-    headers = ["View", "Size", "Fragments shaded", "In memory, 1 thread", "In memory, all",
+    headers = ["View", "Size", "Fragments covered", "In memory, 1 thread", "In memory, all",
                "GL points, 1 thread", "GL points, all", "One image, all", "OpenGL path", "Difference view, all",
                "GL points / one image, all"]
     table = markdown(headers, lines, left=2)

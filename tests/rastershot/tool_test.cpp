@@ -106,7 +106,7 @@ TEST_F(RastershotTool, AnyThreadCountWritesTheSamePictureAndCounts) {
                                                     "--zoom", "8", "--size", "300x200", "--threads", threads});
         EXPECT_EQ(run.status, 0) << run.err;
         const std::optional<RgbImage8> picture = readPng(prefix() + threads + "-software.png");
-        const size_t counts = run.out.find("\"fragmentsShaded\""), times = run.out.find("\"medianMs\"");
+        const size_t counts = run.out.find("\"fragmentsCovered\""), times = run.out.find("\"medianMs\"");
         EXPECT_NE(run.out.find(std::string("\"threads\": ") + threads + ","), std::string::npos) << run.out;
         return std::pair{picture.value_or(RgbImage8{}), run.out.substr(counts, times - counts)};
     };
@@ -115,7 +115,7 @@ TEST_F(RastershotTool, AnyThreadCountWritesTheSamePictureAndCounts) {
     EXPECT_EQ(one.width, 300);
     EXPECT_TRUE(one == three) << "the pictures differ";
     EXPECT_EQ(oneCounts, threeCounts);
-    EXPECT_EQ(oneCounts.find("\"fragmentsShaded\": 0,"), std::string::npos) << oneCounts;
+    EXPECT_EQ(oneCounts.find("\"fragmentsCovered\": 0,"), std::string::npos) << oneCounts;
 }
 
 struct Written {
