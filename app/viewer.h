@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,7 @@ struct Viewer {
     // What 's' names in its rastershot command: the model file, absolute, and its import caps.
     std::string modelPath;
     ImportLimits importLimits;
+    std::uint64_t maxMemoryBytes = 0;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.

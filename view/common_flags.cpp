@@ -55,6 +55,14 @@ std::string readImportTime(std::string_view text, ImportLimits& limits) {
     return {};
 }
 
+std::string readMaxMemory(std::string_view text, std::uint64_t& bytes) {
+    int mib = 0;
+    if (std::string why = readWholeNumber("--max-memory", text, minMemoryMiB, maxMemoryMiB, mib); !why.empty())
+        return why;
+    bytes = static_cast<std::uint64_t>(mib) << 20;
+    return {};
+}
+
 std::string_view commonFlagsHelp() {
     static const std::string text = R"(  --threads N         threads drawing the software frame, 1 to 256, in bands
                       of rows; every count gives the same picture (default:
@@ -78,6 +86,11 @@ std::string_view commonFlagsHelp() {
   --import-time SECONDS
                       time the model's import may take, above 0 and at most
                       3600 (default: 20)
+  --max-memory MIB    memory this program may need for a model's scene and
+                      its frames, estimated from the model before the scene
+                      is built; a model over it is refused with status 2.
+                      64 to 16777216 MiB (default: half the physical memory,
+                      )" + std::to_string(defaultMemoryCeiling() >> 20) + R"( MiB here)
 )";
     return text;
 }

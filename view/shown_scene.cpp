@@ -6,12 +6,13 @@
 
 namespace rv {
 
-std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings) {
+std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uint64_t framePixels,
+                            std::vector<std::string>& warnings) {
     if (options.model.empty()) {
         initScene(scene);
         return {};
     }
-    ModelLoad load = loadModel(scene, options.model, options.import);
+    ModelLoad load = loadModel(scene, options.model, options.import, {options.maxMemoryBytes, framePixels});
     warnings = std::move(load.warnings);
     return load.error;
 }

@@ -1,6 +1,7 @@
 // rastershot: the viewer's scene, camera and renderers without the window's
 // input: pictures to keep and compare, and frame timings. See --help.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -57,7 +58,9 @@ int run(const ShotOptions& o) {
     // First: a file that cannot be shown ends the run with its one line, before any file or window.
     Scene scene;
     std::vector<std::string> warnings;
-    const std::string sceneError = buildShownScene(scene, o.common, warnings);
+    const std::string sceneError =
+        buildShownScene(scene, o.common, static_cast<std::uint64_t>(o.width) * static_cast<std::uint64_t>(o.height),
+                        warnings);
     if (!reportSceneLoad("rastershot", sceneError, warnings)) return 2;
 
     const OutputFiles files = outputFiles(o);
