@@ -38,12 +38,14 @@ void drawPicture(FrameSize size) {
     if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
     viewer.software->setPresentation(viewer.view.present);
     if (viewer.view.display == Display::difference)
-        drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width, size.height);
+        drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
+                            size.width, size.height);
     else if (inspecting)
         drawInspectFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspect,
                          size.width, size.height);
     else
-        drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width, size.height);
+        drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures, size.width,
+                  size.height);
 }
 
 // The notice and the keys overlay over the picture; nothing at all while both are off.
@@ -85,8 +87,8 @@ std::string saveShownView() {
                         viewer.scene.clipping, viewer.scene.lightingEnabled, viewer.modelPath, viewer.importLimits,
                         viewer.maxMemoryBytes};
     const SaveReport report = saveView(viewer.shotsDirectory, shot, [&] {
-        return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width,
-                                size.height);
+        return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
+                                size.width, size.height);
     });
     std::fprintf(stderr, "%s\n", report.line.c_str());
     return report.notice;

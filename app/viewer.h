@@ -6,6 +6,7 @@
 
 #include "app/notice.h"
 #include "app/view_controls.h"
+#include "glref/render_opengl.h"
 #include "model/child_import.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
@@ -29,6 +30,8 @@ struct Viewer {
     std::uint64_t maxMemoryBytes = 0;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
+    // The OpenGL path's textures, uploaded once into the window's context.
+    GlTextures glTextures;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.
     double lastFrameMs = -1;
 };

@@ -10,9 +10,9 @@
 namespace rv {
 
 ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                              int width, int height) {
+                              GlTextures& textures, int width, int height) {
     beginFrame(scene, pose, width, height);
-    renderOpenGL(scene, width, height);
+    renderOpenGL(scene, width, height, &textures);
     ViewPictures pictures;
     // Before the read-back, which waits for the GL: its threads draw while ours do.
     pictures.software = software.drawInMemory(scene, frame, width, height);
@@ -22,8 +22,8 @@ ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& 
 }
 
 void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                         int width, int height) {
-    const ViewPictures pictures = drawViewPictures(scene, frame, pose, software, width, height);
+                         GlTextures& textures, int width, int height) {
+    const ViewPictures pictures = drawViewPictures(scene, frame, pose, software, textures, width, height);
     // The reference left the scene's matrices loaded: the picture would land wherever they put (0, 0).
     loadPixelProjection(width, height);
     software.present(pictures.difference);

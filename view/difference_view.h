@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glref/render_opengl.h"
 #include "view/software_window.h"
 #include "view/view_pictures.h"
 #include "view/view_pose.h"
@@ -14,13 +15,13 @@ namespace rv {
 // buffer and read back, the software frame drawn into memory by `software`'s
 // threads meanwhile. The back buffer is left holding the OpenGL frame.
 ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                              int width, int height);
+                              GlTextures& textures, int width, int height);
 
 // The difference view's frame into the back buffer, not yet swapped: the
 // difference of both pictures, drawn as rastershot draws it, in one pixel
 // transfer, then the caption with its counts and legend.
 void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                         int width, int height);
+                         GlTextures& textures, int width, int height);
 
 // A false-colour view of the software frame into the back buffer, not yet
 // swapped: the frame drawn into memory with its fragment records, the view's
