@@ -39,7 +39,7 @@ void drawPicture(FrameSize size) {
     viewer.software->setPresentation(viewer.view.present);
     if (viewer.view.display == Display::difference)
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
-                            size.width, size.height);
+                            viewer.differenceFrames, size.width, size.height);
     else if (inspecting)
         drawInspectFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspect,
                          size.width, size.height);

@@ -10,6 +10,7 @@
 #include "model/child_import.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
+#include "view/difference_view.h"
 #include "view/software_window.h"
 
 namespace rv {
@@ -32,6 +33,8 @@ struct Viewer {
     std::optional<SoftwareWindow> software;
     // The OpenGL path's textures, uploaded once into the window's context.
     GlTextures glTextures;
+    // The difference view's pictures, kept for the next frame's storage.
+    DifferenceFrames differenceFrames;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.
     double lastFrameMs = -1;
 };
