@@ -104,7 +104,7 @@ done
 python3 - "$scratch" "$@" <<'PYTHON'
 import json, os, statistics, sys
 scratch, builds = sys.argv[1], sys.argv[2:]
-results, order = {}, []
+results, order = {}, {}
 for build in builds:
     path = os.path.join(scratch, "bench-" + build.replace("/", "_") + ".json")
     runs = {}
@@ -113,8 +113,9 @@ for build in builds:
             if b.get("run_type") != "iteration" or b.get("error_occurred"):
                 continue
             name = b["run_name"].removesuffix("/real_time")
-            if name not in order:
-                order.append(name)
+            # Registration order, whatever order the interleaved repetitions ran in.
+            place = (b["family_index"], b["per_family_instance_index"])
+            order[name] = min(order.get(name, place), place)
             runs.setdefault(name, []).append(b)
     results[build] = runs
 def cell(runs):
@@ -123,10 +124,11 @@ def cell(runs):
     to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     ms = statistics.median(r["real_time"] * to_ms[r.get("time_unit", "ms")] for r in runs)
     per = lambda key: statistics.median(r[key] for r in runs) * 1e9
-    return f"{ms:.3g} ({per('s/triangle'):.0f}, {per('s/fragment'):.1f})", ms
+    time = f"{ms:.3g}" if ms < 100 else f"{ms:.0f}"
+    return f"{time} ({per('s/triangle'):.0f}, {per('s/fragment'):.1f})", ms
 print("| Frame | " + " | ".join(builds) + (" | ratio |" if len(builds) == 2 else " |"))
 print("|---|" + "---:|" * len(builds) + ("---:|" if len(builds) == 2 else ""))
-for name in order:
+for name in sorted(order, key=order.get):
     cells = [cell(results[b].get(name)) for b in builds]
     line = "| " + name + " | " + " | ".join(c[0] for c in cells) + " |"
     if len(builds) == 2:
