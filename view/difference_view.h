@@ -19,8 +19,8 @@ namespace rv {
 struct DifferenceFrames {
     ViewPictures pictures;
     GlPixels readBack;
-    // The difference as the window's bytes, bottom row first.
-    std::vector<std::uint8_t> windowBytes;
+    // The difference as the window's pixels, bottom row first, 0xAARRGGBB.
+    std::vector<std::uint32_t> windowPixels;
 };
 
 // Both renderers' pictures of the view at width x height in the current GL
