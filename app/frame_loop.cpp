@@ -37,6 +37,7 @@ void drawPicture(FrameSize size) {
     // views rather than after every view frame, which would allocate and free a record per pixel each time.
     if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
     viewer.software->setPresentation(viewer.view.present);
+    viewer.software->setBackground(viewer.view.background);
     if (viewer.view.display == Display::difference)
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                             viewer.differenceFrames, size.width, size.height);
@@ -51,15 +52,17 @@ void drawPicture(FrameSize size) {
 // The notice and the keys overlay over the picture; nothing at all while both are off.
 void drawWindowText(FrameSize size) {
     if (!viewer.notice.visible() && !viewer.view.overlay) return;
-    std::vector<PanelLine> lines;
+    OverlayText lines;
     if (viewer.view.overlay) {
         static const std::string simd = simdTargetName(viewer.scene.simd);
-        const WindowFacts facts{viewer.software->threads(), simd, size.width, size.height, viewer.lastFrameMs};
+        const WindowFacts facts{viewer.software->threads(), simd,           size.width,
+                                size.height,                  viewer.lastFrameMs, viewer.facts};
         lines = overlayLines(viewer.scene, viewer.view, facts);
     }
     const WindowText text = layoutWindowText(viewer.notice.text(), lines, size.width, size.height, glutTextWidth);
     drawTextPanel(text.notice, size.width, size.height);
-    drawTextPanel(text.overlay, size.width, size.height);
+    drawTextPanel(text.state, size.width, size.height);
+    drawTextPanel(text.keys, size.width, size.height);
 }
 
 } // namespace
@@ -83,9 +86,10 @@ void displayFrame() {
 
 std::string saveShownView() {
     const FrameSize size = frameSize();
-    const ShotView shot{viewer.view.pose,      size.width,         size.height,         viewer.scene.mipmapping,
-                        viewer.scene.clipping, viewer.scene.lightingEnabled, viewer.modelPath, viewer.importLimits,
-                        viewer.maxMemoryBytes};
+    ShotView shot{viewer.view.pose,      size.width,         size.height,         viewer.scene.mipmapping,
+                  viewer.scene.clipping, viewer.scene.lightingEnabled, viewer.modelPath, viewer.importLimits};
+    shot.maxMemoryBytes = viewer.maxMemoryBytes;
+    shot.background = viewer.view.background;
     const SaveReport report = saveView(viewer.shotsDirectory, shot, [&] {
         return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                                 size.width, size.height);

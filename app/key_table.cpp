@@ -23,7 +23,7 @@ constexpr KeyBinding bindings[] = {
          v.overlay = !v.overlay;
          return redraw();
      }},
-    {"g", "g", "OpenGL / software renderer; from the difference view, back to the renderer",
+    {"g", "g", "OpenGL / software renderer (from the difference view: back)",
      [](Scene& s, ViewState& v) {
          // Leaving the difference view must not also swap the renderer, or 'd' 'g'
          // would land on the other renderer than the one the person had chosen.
@@ -49,12 +49,12 @@ constexpr KeyBinding bindings[] = {
          return redraw(std::string("software clipping ") + onOff(s.clipping) +
                        (s.clipping ? "" : ": what lies behind the eye shows mirrored"));
      }},
-    {"l", "l", "lighting of the OpenGL path on/off (the software path always lights)",
+    {"l", "l", "OpenGL path's lighting on/off (the software path always lights)",
      [](Scene& s, ViewState&) {
          s.lightingEnabled = !s.lightingEnabled;
          return redraw(std::string("OpenGL lighting ") + onOff(s.lightingEnabled));
      }},
-    {"v", "v", "false-colour views of the software frame: depth, lod, normal, texcoord, spans",
+    {"v", "v", "software frame's false colours: depth, lod, normal, texcoord, spans",
      [](Scene& s, ViewState& v) -> KeyOutcome {
          // The views show the software frame's own values; the OpenGL path and the difference have none.
          if (s.useOpenGL || v.display == Display::difference)
@@ -71,8 +71,20 @@ constexpr KeyBinding bindings[] = {
      }},
     {"r", "r", "back to the start-up view (spin, tilt, zoom, pan)",
      [](Scene&, ViewState& v) {
-         v.pose = ViewPose{};
+         v.pose = startPose(v.pose.modelRadius);
          return redraw();
+     }},
+    {"f", "f", "frame the scene from this direction (zoom and pan reset)",
+     [](Scene&, ViewState& v) {
+         v.pose.zoom = ViewPose{}.zoom;
+         v.pose.panX = v.pose.panY = 0;
+         return redraw(v.pose.modelRadius > 0 ? "framed: the model fills 80 % of the window's shorter side"
+                                               : "framed: the square at its start-up distance");
+     }},
+    {"b", "b", "background white / grey / black (both renderers)",
+     [](Scene&, ViewState& v) {
+         v.background = nextBackground(v.background);
+         return redraw("background " + std::string(backgroundName(v.background)));
      }},
     {"s", "s", "save the view's software, OpenGL and difference pictures",
      [](Scene&, ViewState&) { return KeyOutcome{InputEffect::save, {}}; }},
@@ -98,13 +110,31 @@ constexpr StateLine states[] = {
          if (v.display == Display::difference) return "difference of both";
          return s.useOpenGL ? "OpenGL" : "software";
      }},
-    {"mip-mapping", [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string { return onOff(s.mipmapping); }},
-    {"clipping", [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string { return onOff(s.clipping); }},
+    {"mip-mapping",
+     [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string {
+         return std::string("mip-mapping ") + onOff(s.mipmapping);
+     }},
+    {"clipping",
+     [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string {
+         return std::string("clipping ") + onOff(s.clipping);
+     }},
     {"OpenGL lighting",
-     [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string { return onOff(s.lightingEnabled); }, 'l'},
+     [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string {
+         return std::string("GL lighting ") + onOff(s.lightingEnabled);
+     },
+     'l'},
     {"false-colour view",
-     [](const Scene&, const ViewState& v, const WindowFacts&) { return std::string(viewName(v.inspect)); }},
-    {"threads", [](const Scene&, const ViewState&, const WindowFacts& f) { return std::to_string(f.threads); }},
+     [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {
+         return v.inspect == InspectView::picture ? "" : std::string(viewName(v.inspect)) + " view";
+     }},
+    {"background",
+     [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {
+         return "background " + std::string(backgroundName(v.background));
+     }},
+    {"threads",
+     [](const Scene&, const ViewState&, const WindowFacts& f) -> std::string {
+         return std::to_string(f.threads) + (f.threads == 1 ? " thread" : " threads");
+     }},
     {"presentation",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string { return presentationName(v.present); }},
     {"SIMD target", [](const Scene&, const ViewState&, const WindowFacts& f) { return f.simdTarget; }},
@@ -112,8 +142,21 @@ constexpr StateLine states[] = {
      [](const Scene&, const ViewState&, const WindowFacts& f) {
          return std::to_string(f.width) + " x " + std::to_string(f.height);
      }},
-    {"last frame", [](const Scene&, const ViewState&, const WindowFacts& f) { return frameTime(f.lastFrameMs); }},
+    {"last frame",
+     [](const Scene&, const ViewState&, const WindowFacts& f) { return "frame " + frameTime(f.lastFrameMs); }},
 };
+
+// 1234567 as "1 234 567", as the README's tables write counts.
+std::string grouped(long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string plural(long n, const char* one, const char* many) { return grouped(n) + " " + (n == 1 ? one : many); }
 
 bool hasKey(char code) {
     for (const KeyBinding& b : bindings)
@@ -127,16 +170,38 @@ std::span<const KeyBinding> keyBindings() { return bindings; }
 std::span<const MouseBinding> mouseBindings() { return mouseActions; }
 std::span<const StateLine> stateLines() { return states; }
 
-std::vector<PanelLine> overlayLines(const Scene& scene, const ViewState& view, const WindowFacts& facts) {
-    std::vector<PanelLine> lines;
-    for (const StateLine& state : states)
-        if (!state.onlyWithKey || hasKey(state.onlyWithKey))
-            lines.push_back({std::string(state.name), state.value(scene, view, facts)});
-    lines.push_back({"", ""});
-    for (const KeyBinding& b : bindings) lines.push_back({std::string(b.names), std::string(b.does)});
-    for (const MouseBinding& m : mouseActions) lines.push_back({std::string(m.gesture), std::string(m.does)});
-    lines.push_back({"", "GL points or one image: " + std::string(presentationSpeeds)});
-    return lines;
+std::string modelSummary(const SceneFacts& f) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", f.loadSeconds);
+    std::string textures = "no textures";
+    if (f.texturesLoaded || f.texturesMissing)
+        textures = "textures: " + grouped(f.texturesLoaded) + " loaded, " + grouped(f.texturesMissing) + " missing";
+    return plural(f.triangles, "triangle", "triangles") + " in " + plural(f.objects, "object", "objects") + ", " +
+           textures + "; loaded in " + seconds;
+}
+
+OverlayText overlayLines(const Scene& scene, const ViewState& view, const WindowFacts& facts) {
+    OverlayText out;
+    if (facts.shown.file.empty()) {
+        out.state.push_back({"scene", "the built-in square"});
+    } else {
+        // The path as given: the title has only the file's name.
+        out.state.push_back({"model", facts.shown.file});
+        out.state.push_back({"", modelSummary(facts.shown)});
+    }
+    std::string state;
+    for (const StateLine& item : states)
+        if (!item.onlyWithKey || hasKey(item.onlyWithKey))
+            if (const std::string value = item.value(scene, view, facts); !value.empty())
+                state += (state.empty() ? "" : ", ") + value;
+    out.state.push_back({"state", state});
+    for (const KeyBinding& b : bindings) out.keys.push_back({std::string(b.names), std::string(b.does)});
+    // The mouse in one line: three lines of it would push keys out of a small window.
+    std::string mouse;
+    for (const MouseBinding& m : mouseActions)
+        mouse += (mouse.empty() ? "" : ", ") + std::string(m.gesture) + ": " + std::string(m.does);
+    out.keys.push_back({"mouse", mouse});
+    return out;
 }
 
 std::string helpDescription(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/view_controls.h"
+#include "view/shown_scene.h"
 #include "view/text_panel.h"
 
 namespace rv {
@@ -40,10 +41,14 @@ struct WindowFacts {
     int width = 0, height = 0;
     // The last frame's picture, to glFinish; negative before the first.
     double lastFrameMs = -1;
+    // The scene shown: the model file and what it holds, or nothing for the square.
+    SceneFacts shown;
 };
 
+// One item of the overlay's state line.
 struct StateLine {
     std::string_view name;
+    // The item as the line shows it ("mip-mapping on"); empty leaves it out.
     std::string (*value)(const Scene& scene, const ViewState& view, const WindowFacts& facts);
     // Shown only while a key binding acts on this character (0: always).
     char onlyWithKey = 0;
@@ -51,8 +56,17 @@ struct StateLine {
 
 std::span<const StateLine> stateLines();
 
-// The overlay's lines: the state first, then every key and mouse action.
-std::vector<PanelLine> overlayLines(const Scene& scene, const ViewState& view, const WindowFacts& facts);
+// The keys overlay: what is shown and the state, a few lines; then every key
+// and mouse action, one line each, kept to half the window.
+struct OverlayText {
+    std::vector<PanelLine> state;
+    std::vector<PanelLine> keys;
+};
+
+OverlayText overlayLines(const Scene& scene, const ViewState& view, const WindowFacts& facts);
+
+// "5 212 triangles in 3 objects, textures: 2 loaded, 1 missing; loaded in 0.42 s".
+std::string modelSummary(const SceneFacts& facts);
 
 // The keys and mouse as --help lists them, one action per entry.
 std::string keysHelpText();

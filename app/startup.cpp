@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <GL/glut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "app/frame_loop.h"
 #include "app/input_callbacks.h"
 #include "app/viewer.h"
+#include "app/window_text.h"
 #include "view/shown_scene.h"
 #include "view/software_path.h"
 
@@ -30,6 +33,23 @@ bool displayOpens(const std::vector<std::string>& glutArguments) {
     return true;
 }
 
+// The window's name in UTF-8 for the title bar: GLUT sets it as Latin-1 text,
+// where the dash and any non-ASCII file name would show as stray characters.
+void setWindowTitle(const std::string& title) {
+    ::Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (!display || !window) return;
+    char* name = const_cast<char*>(title.c_str());
+    // WM_NAME for older window managers (as compound text where Latin-1 cannot hold it), and the
+    // UTF-8 name that current ones prefer.
+    Xutf8SetWMProperties(display, window, name, name, nullptr, 0, nullptr, nullptr, nullptr);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(display, window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XFlush(display);
+}
+
 } // namespace
 
 std::string startViewer(int& argc, char** argv, const ViewerOptions& options) {
@@ -38,6 +58,7 @@ std::string startViewer(int& argc, char** argv, const ViewerOptions& options) {
     glutInit(&argc, argv);
     if (argc > 1) return std::string("unexpected argument '") + argv[1] + "'";
     glutCreateWindow("Class Framework");
+    if (!viewer.facts.file.empty()) setWindowTitle(windowTitle(viewer.facts));
     glutDisplayFunc(displayFrame);
     glutReshapeFunc(reshapeWindow);
     glutKeyboardFunc(keyPressed);
@@ -50,6 +71,8 @@ std::string startViewer(int& argc, char** argv, const ViewerOptions& options) {
     prepareRendering(viewer.scene, viewer.frame);
     viewer.software.emplace(options.common.threads, options.present);
     viewer.view.present = options.present;
+    viewer.view.background = options.common.background;
+    viewer.view.pose = startPose(viewer.facts.modelRadius);
     viewer.shotsDirectory = options.shotsDirectory;
     if (!options.common.model.empty())
         viewer.modelPath = std::filesystem::absolute(options.common.model).lexically_normal().string();
@@ -75,7 +98,7 @@ int viewerMain(int argc, char** argv) {
     // The window starts at 480 x 480 but may be resized to fill a screen: its frames are counted at 4K.
     constexpr std::uint64_t largestWindow = 3840 * 2160;
     const std::string sceneError =
-        buildShownScene(viewer.scene, commandLine.options.common, largestWindow, warnings);
+        buildShownScene(viewer.scene, commandLine.options.common, largestWindow, warnings, &viewer.facts);
     if (!reportSceneLoad("rasterview", sceneError, warnings)) return 2;
     if (!displayOpens(commandLine.glutArguments)) {
         std::fputs("rasterview: no X display (DISPLAY is unset or cannot be opened); run it on a desktop or under "

@@ -1,6 +1,9 @@
 #include "app/view_controls.h"
 
+#include <algorithm>
+
 #include "app/key_table.h"
+#include "view/camera.h"
 
 namespace rv {
 
@@ -18,6 +21,8 @@ InputEffect applyMouseButton(ViewPose& pose, MouseDrag& drag, int button, int st
     case mouse::wheelDown: pose.zoom -= 1; break;
     default: break;
     }
+    if (pose.modelRadius > 0)
+        pose.zoom = std::clamp(pose.zoom, ViewPose{}.zoom + modelZoomOut, ViewPose{}.zoom + modelZoomIn);
     drag.lastX = x;
     drag.lastY = y;
     return InputEffect::redraw;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "view/background.h"
 #include "view/presentation.h"
 #include "view/view_pose.h"
 #include "picture/inspection_views.h"
@@ -27,6 +28,8 @@ struct ViewState {
     Presentation present = Presentation::points;
     // The keys overlay; off at start, so the window shows exactly what rastershot draws.
     bool overlay = false;
+    // What both renderers clear to.
+    Background background = Background::white;
 };
 
 // What a key did: the window's next step, and a short notice for the window when the change needs saying.
@@ -60,7 +63,8 @@ struct MouseDrag {
 };
 
 // Tracks the left and right buttons and steps the zoom on every wheel call, press
-// and release alike, as GLUT reports both for one notch.
+// and release alike, as GLUT reports both for one notch. A model's zoom stays
+// within the steps the camera draws (modelZoomOut to modelZoomIn from the start).
 InputEffect applyMouseButton(ViewPose& pose, MouseDrag& drag, int button, int state, int x, int y);
 
 // Left-drag spins and tilts by one degree per pixel; right-drag pans.

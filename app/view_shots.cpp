@@ -53,6 +53,7 @@ std::string rastershotCommand(const ShotView& s, const std::string& outPrefix) {
     }
     // Lighting starts on for a model and off for the square; only a change is spelled out.
     if (s.lighting != !s.model.empty()) command += s.lighting ? " --gl-lighting on" : " --gl-lighting off";
+    if (s.background != Background::white) command += " --background " + std::string(backgroundName(s.background));
     if (!s.mipmapping) command += " --no-mipmap";
     if (!s.clipping) command += " --no-clip";
     return command + " --out " + shellWord(outPrefix);

@@ -8,6 +8,7 @@
 
 #include "model/child_import.h"
 #include "model/memory_estimate.h"
+#include "view/background.h"
 #include "view/view_pictures.h"
 #include "view/view_pose.h"
 
@@ -28,6 +29,7 @@ struct ShotView {
     ImportLimits import;
     // The ceiling --max-memory set; 0 for the program's default.
     std::uint64_t maxMemoryBytes = 0;
+    Background background = Background::white;
 };
 
 // The rastershot command that draws exactly this view with both renderers into

@@ -11,6 +11,7 @@
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
 #include "view/difference_view.h"
+#include "view/shown_scene.h"
 #include "view/software_window.h"
 
 namespace rv {
@@ -29,6 +30,8 @@ struct Viewer {
     std::string modelPath;
     ImportLimits importLimits;
     std::uint64_t maxMemoryBytes = 0;
+    // What the title and the overlay say about the scene shown.
+    SceneFacts facts;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
     // The OpenGL path's textures, uploaded once into the window's context.

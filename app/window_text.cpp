@@ -1,5 +1,8 @@
 #include "app/window_text.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace rv {
 
 namespace {
@@ -8,7 +11,15 @@ constexpr int margin = 4;
 
 } // namespace
 
-WindowText layoutWindowText(const std::string& notice, const std::vector<PanelLine>& overlay, int width, int height,
+std::string windowTitle(const SceneFacts& facts) {
+    if (facts.file.empty()) return "Class Framework";
+    // The file's own name: it tells one model from another where a title bar or
+    // task list has room for a few words, and a long folder path would push it
+    // out of sight; the keys overlay shows the path as given.
+    return "Class Framework \u2014 " + std::filesystem::path(facts.file).filename().string();
+}
+
+WindowText layoutWindowText(const std::string& notice, const OverlayText& overlay, int width, int height,
                             const MeasureText& measure) {
     WindowText out;
     PanelBox area{margin, margin, width - 2 * margin, height - 2 * margin};
@@ -18,7 +29,16 @@ WindowText layoutWindowText(const std::string& notice, const std::vector<PanelLi
         out.notice = layoutLines({&line, 1}, area, measure);
         if (out.notice.shown()) area.height = out.notice.box.y - margin - area.y;
     }
-    if (!overlay.empty() && area.height > 0) out.overlay = layoutLines(overlay, area, measure);
+    if (!overlay.state.empty() && area.height > 0) {
+        out.state = layoutLines(overlay.state, area, measure);
+        if (out.state.shown()) area.height = out.state.box.y - 1 - area.y;
+    }
+    if (!overlay.keys.empty() && area.height > 0) {
+        // The keys directly below the state, in at most their share of the window; a
+        // smaller font, then "... (a larger window shows the rest)", where they need more.
+        const int room = std::min(area.height, static_cast<int>(height * keysShare));
+        out.keys = layoutLines(overlay.keys, {area.x, area.top() - room, area.width, room}, measure);
+    }
     return out;
 }
 

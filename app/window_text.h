@@ -3,19 +3,30 @@
 #include <string>
 #include <vector>
 
+#include "app/key_table.h"
+#include "view/shown_scene.h"
 #include "view/text_panel.h"
 
 namespace rv {
 
 // The viewer's own panels over the picture: the notice along the top, the keys
-// overlay below it, both from the top-left corner of a width x height window.
+// overlay below it (what is shown and the state, then the keys), all from the
+// top-left corner of a width x height window.
 struct WindowText {
     TextPanel notice;
-    TextPanel overlay;
+    TextPanel state;
+    TextPanel keys;
 };
 
+// The keys' panel takes at most this share of the window's height, so that
+// the picture stays in sight beside the overlay.
+constexpr double keysShare = 0.5;
+
+// The window's title: "Class Framework", and with a model " — " and the file's own name.
+std::string windowTitle(const SceneFacts& facts);
+
 // An empty notice or no overlay lines leaves that panel out.
-WindowText layoutWindowText(const std::string& notice, const std::vector<PanelLine>& overlay, int width, int height,
+WindowText layoutWindowText(const std::string& notice, const OverlayText& overlay, int width, int height,
                             const MeasureText& measure);
 
 } // namespace rv

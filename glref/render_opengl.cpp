@@ -126,9 +126,12 @@ void drawPolygons(const SceneObject& object) {
 
 } // namespace
 
-void drawCaption(const char* text, int width, int height) {
+void drawCaption(const char* text, int width, int height, bool darkBackground) {
     glDisable(GL_LIGHTING);
-    glColor3f(0, 0, 0);
+    if (darkBackground)
+        glColor3f(1, 1, 1);
+    else
+        glColor3f(0, 0, 0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -144,9 +147,9 @@ void drawCaption(const char* text, int width, int height) {
     glPopMatrix();
 }
 
-void renderOpenGL(const Scene& scene, int width, int height, GlTextures* kept) {
+void renderOpenGL(const Scene& scene, int width, int height, bool darkBackground, GlTextures* kept) {
     reportErrors();
-    drawCaption(caption, width, height);
+    drawCaption(caption, width, height, darkBackground);
     glEnable(GL_DEPTH_TEST);
     glShadeModel(scene.flatShading ? GL_FLAT : GL_SMOOTH);
     loadMatrices(scene);

@@ -36,14 +36,16 @@ public:
 // pending GL error on standard output ("ERROR: 0x%x" per line), then the caption
 // at the lower-left corner. Leaves depth test, lighting and texturing off, so the
 // software path's points are drawn unchanged afterwards. The caller swaps buffers.
-// With `kept`, a texture whose image and filtering are those already in its
-// name is not uploaded again: the picture is the same to the byte, as is the
-// GL state left behind. Without, every texture is uploaded every frame.
-void renderOpenGL(const Scene& scene, int width, int height, GlTextures* kept = nullptr);
+// `darkBackground`: the window was cleared to a dark colour, and the caption is
+// white instead of black, which would vanish into it. With `kept`, a texture
+// whose image and filtering are those already in its name is not uploaded
+// again: the picture is the same to the byte, as is the GL state left behind.
+// Without, every texture is uploaded every frame.
+void renderOpenGL(const Scene& scene, int width, int height, bool darkBackground = false, GlTextures* kept = nullptr);
 
-// One line of black GLUT_BITMAP_HELVETICA_18 text at (10, 10) from the lower-left
-// corner of a width x height window, whatever the current matrices; writes no
-// depth. Leaves lighting off.
-void drawCaption(const char* text, int width, int height);
+// One line of GLUT_BITMAP_HELVETICA_18 text at (10, 10) from the lower-left
+// corner of a width x height window, black (white on a dark background),
+// whatever the current matrices; writes no depth. Leaves lighting off.
+void drawCaption(const char* text, int width, int height, bool darkBackground = false);
 
 } // namespace rv

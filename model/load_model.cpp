@@ -74,6 +74,8 @@ ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& l
         }
         for (const std::string& w : built.warnings) load.warnings.push_back(name + ": " + printable(w));
         load.triangles = built.triangles;
+        load.texturesLoaded = built.texturesLoaded;
+        load.texturesMissing = built.texturesMissing;
     } catch (const std::bad_alloc&) {
         scene.reset();
         load.error = name + ": out of memory while building the scene";

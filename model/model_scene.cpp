@@ -129,10 +129,12 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model) {
         if (!image.problem.empty()) {
             out.warnings.push_back("texture \"" + image.name + "\" cannot be read (" + image.problem +
                                    "); drawn untextured");
+            ++out.texturesMissing;
             continue;
         }
         textures[k] = std::make_unique<Texture>();
         resampleImage(image, *textures[k]);
+        ++out.texturesLoaded;
     }
 
     scene.reset();

@@ -15,6 +15,9 @@ struct ModelLoad {
     // One line each.
     std::vector<std::string> warnings;
     long triangles = 0;
+    // Images the materials named that are drawn, and those that could not be read.
+    int texturesLoaded = 0;
+    int texturesMissing = 0;
 };
 
 // Replaces the scene's contents with the model, through the scene's own building

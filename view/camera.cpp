@@ -1,6 +1,27 @@
 #include "view/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rv {
+
+namespace {
+
+// The half-extent of the shorter side at unit distance; the float 0.4 widened, not the double 0.4.
+constexpr double shorterHalfExtent = 0.4f;
+
+} // namespace
+
+double modelDistance(const ViewPose& pose) {
+    const double r = pose.modelRadius;
+    // A sphere of radius r at distance d spans r / sqrt(d^2 - r^2) of the image
+    // plane at unit distance from its centre to its silhouette.
+    const double halfSpan = modelFill * shorterHalfExtent;
+    const double framed = r * std::sqrt(1 + 1 / (halfSpan * halfSpan));
+    const double steps = std::clamp(static_cast<double>(pose.zoom) - ViewPose{}.zoom, double(modelZoomOut),
+                                    double(modelZoomIn));
+    return framed * std::pow(modelZoomFactor, steps);
+}
 
 void setupCamera(Scene& scene, const ViewPose& pose, int width, int height) {
     // The float 0.4 widened, not the double 0.4: the extents must come out to the same bits.
@@ -18,12 +39,28 @@ void setupCamera(Scene& scene, const ViewPose& pose, int width, int height) {
 
     MatrixStack& modelview = scene.modelview;
     modelview.reset();
-    modelview.translate(0, 0, -3);
-    modelview.translate(static_cast<float>(pose.panX * 0.01), static_cast<float>(pose.panY * -0.01),
-                        static_cast<float>(pose.zoom * 0.25));
+    if (pose.modelRadius > 0) {
+        modelview.translate(static_cast<float>(pose.panX * 0.01), static_cast<float>(pose.panY * -0.01),
+                            static_cast<float>(-modelDistance(pose)));
+    } else {
+        modelview.translate(0, 0, -3);
+        modelview.translate(static_cast<float>(pose.panX * 0.01), static_cast<float>(pose.panY * -0.01),
+                            static_cast<float>(pose.zoom * 0.25));
+    }
     modelview.rotateX(pose.tilt);
     modelview.rotateZ(pose.spin);
     modelview.updateInverse();
+}
+
+float boundingRadius(const Scene& scene) {
+    double largest = 0;
+    for (const SceneObject& object : scene.objects)
+        for (const Polygon& polygon : object.polygons)
+            for (const Vertex& v : polygon.vertices) {
+                const double x = v.position.x, y = v.position.y, z = v.position.z;
+                largest = std::max(largest, x * x + y * y + z * z);
+            }
+    return static_cast<float>(std::sqrt(largest));
 }
 
 } // namespace rv

@@ -63,6 +63,13 @@ std::string readMaxMemory(std::string_view text, std::uint64_t& bytes) {
     return {};
 }
 
+std::string readBackground(std::string_view text, Background& background) {
+    const std::optional<Background> named = backgroundNamed(text);
+    if (!named) return "--background: expected white, grey or black, got '" + std::string(text) + "'";
+    background = *named;
+    return {};
+}
+
 std::string_view commonFlagsHelp() {
     static const std::string text = R"(  --threads N         threads drawing the software frame, 1 to 256, in bands
                       of rows; every count gives the same picture (default:
@@ -91,6 +98,10 @@ std::string_view commonFlagsHelp() {
                       is built; a model over it is refused with status 2.
                       64 to 16777216 MiB (default: half the physical memory,
                       )" + std::to_string(defaultMemoryCeiling() >> 20) + R"( MiB here)
+  --background white|grey|black
+                      what both renderers clear to ('b' steps through them
+                      in the viewer); a pixel counts as drawn by its depth,
+                      so a white model on white still counts (default: white)
 )";
     return text;
 }

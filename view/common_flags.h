@@ -8,6 +8,7 @@
 #include "raster/band_workers.h"
 #include "model/child_import.h"
 #include "model/memory_estimate.h"
+#include "view/background.h"
 #include "view/command_flags.h"
 
 namespace rv {
@@ -27,6 +28,8 @@ struct CommonOptions {
     ImportLimits import;
     // The ceiling on what this process may need for a model's scene and frames; 0 for none.
     std::uint64_t maxMemoryBytes = defaultMemoryCeiling();
+    // What both renderers clear to.
+    Background background = Background::white;
 };
 
 // Empty when `name` is a vector target compiled in, by its lower-case name
@@ -45,6 +48,7 @@ std::string readImportTime(std::string_view text, ImportLimits& limits);
 constexpr int minMemoryMiB = 64;
 constexpr int maxMemoryMiB = 1 << 24;
 std::string readMaxMemory(std::string_view text, std::uint64_t& bytes);
+std::string readBackground(std::string_view text, Background& background);
 
 // The flags that fill CommonOptions, for a program whose options hold theirs as `common`.
 template <class Options>
@@ -66,6 +70,8 @@ constexpr Flag<Options> commonFlags[] = {
     {"--import-memory", "MIB", [](std::string_view v, Options& o) { return readImportMemory(v, o.common.import); }},
     {"--import-time", "SECONDS", [](std::string_view v, Options& o) { return readImportTime(v, o.common.import); }},
     {"--max-memory", "MIB", [](std::string_view v, Options& o) { return readMaxMemory(v, o.common.maxMemoryBytes); }},
+    {"--background", "white|grey|black",
+     [](std::string_view v, Options& o) { return readBackground(v, o.common.background); }},
 };
 
 // The help lines of commonFlags, in the layout of both programs' --help.

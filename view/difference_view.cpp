@@ -24,8 +24,8 @@ ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& 
 
 void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                       GlTextures& textures, DifferenceFrames& kept, int width, int height) {
-    beginFrame(scene, pose, width, height);
-    renderOpenGL(scene, width, height, &textures);
+    beginFrame(scene, pose, width, height, software.shownBackground());
+    renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
     // The read-back waits for the GL, whose threads take every core: the
     // software frame drawn meanwhile only took turns with them. Read first,
     // the difference of each band is worked out on the band's own thread
@@ -80,7 +80,7 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
 
 void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                       InspectView inspect, int width, int height) {
-    beginFrame(scene, pose, width, height, false);
+    beginFrame(scene, pose, width, height, software.shownBackground(), false);
     frame.keepRecords();
     software.drawInMemory(scene, frame, width, height);
     software.present(falseColourPicture(frame, inspect));

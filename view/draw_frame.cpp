@@ -10,13 +10,15 @@ namespace rv {
 void drawFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                GlTextures& textures, int width, int height) {
     // The software frame as one image sets every pixel: a clear first would cost a large window a few ms.
-    beginFrame(scene, pose, width, height, scene.useOpenGL || !software.setsEveryPixel());
+    beginFrame(scene, pose, width, height, software.shownBackground(),
+               scene.useOpenGL || !software.setsEveryPixel());
     renderScene(scene, frame, software, textures, width, height);
 }
 
-void beginFrame(Scene& scene, const ViewPose& pose, int width, int height, bool clear) {
+void beginFrame(Scene& scene, const ViewPose& pose, int width, int height, Background background, bool clear) {
     if (clear) {
-        glClearColor(1, 1, 1, 1);
+        const Color c = backgroundColor(background);
+        glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     loadPixelProjection(width, height);
@@ -35,7 +37,7 @@ void loadPixelProjection(int width, int height) {
 void renderScene(const Scene& scene, FrameBuffer& frame, SoftwareWindow& software, GlTextures& textures, int width,
                  int height) {
     if (scene.useOpenGL)
-        renderOpenGL(scene, width, height, &textures);
+        renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
     else
         software.draw(scene, frame, width, height);
 }

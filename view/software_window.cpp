@@ -30,8 +30,8 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         renderSoftware(scene, frame, renderer, width, height);
         return;
     }
-    // Kept over the window's own white, so that an uncovered pixel shows as the clear does.
-    frame.keepColors({1, 1, 1, 1});
+    // Kept over the window's own background, so that an uncovered pixel shows as the clear does.
+    frame.keepColors(backgroundColor(background));
     frame.output = nullptr;
     if (presentation == Presentation::points) {
         renderSoftware(scene, frame, renderer, width, height);
@@ -53,7 +53,7 @@ Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, in
 
 void SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
                                   const std::function<void(RowRange)>& afterBand) {
-    frame.keepColors({1, 1, 1, 1});
+    frame.keepColors(backgroundColor(background));
     frame.output = nullptr;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     shot.picture.width = width;

@@ -8,6 +8,7 @@
 #include "raster/band_renderer.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
+#include "view/background.h"
 #include "view/gl_point_sink.h"
 #include "view/presentation.h"
 
@@ -27,6 +28,9 @@ public:
 
     // The way the next frames reach the window; the pixels stay the same.
     void setPresentation(Presentation shown) { presentation = shown; }
+    // What the window clears to and the software frame keeps where it draws nothing.
+    void setBackground(Background shown) { background = shown; }
+    Background shownBackground() const { return background; }
     int threads() const { return renderer.threads(); }
 
     // Whether draw() sets every pixel of the window, background included.
@@ -48,6 +52,7 @@ public:
 private:
     BandRenderer renderer;
     Presentation presentation;
+    Background background = Background::white;
     GlPointSink points;
     // The frame as the window's bytes, bottom row first, for one pixel transfer.
     std::vector<std::uint8_t> bytes;

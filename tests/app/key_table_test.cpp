@@ -37,32 +37,75 @@ TEST(KeyTable, HelpListsEveryActionWithinItsColumns) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 78u) << line;
 }
 
-// The overlay states what the window is doing, each line read from the state it names.
-TEST(KeyTable, OverlayStatesTheStateBeforeTheKeys) {
+// The overlay's state is one line read from the state it names, after what the window shows.
+TEST(KeyTable, OverlayStatesTheStateInOneLineBeforeTheKeys) {
     Scene scene;
     scene.useOpenGL = false;
     scene.mipmapping = false;
     ViewState view;
     view.present = Presentation::image;
     view.inspect = InspectView::lod;
-    const WindowFacts facts{3, "AVX2", 640, 480, 12.345};
-    const std::vector<PanelLine> lines = overlayLines(scene, view, facts);
-    std::map<std::string, std::string> state;
-    for (const PanelLine& line : lines) state.emplace(line.key, line.text);
-    EXPECT_EQ(state["renderer"], "software");
-    EXPECT_EQ(state["mip-mapping"], "off");
-    EXPECT_EQ(state["clipping"], "on");
-    EXPECT_EQ(state["false-colour view"], "lod");
-    EXPECT_EQ(state["threads"], "3");
-    EXPECT_EQ(state["presentation"], "one image");
-    EXPECT_EQ(state["SIMD target"], "AVX2");
-    EXPECT_EQ(state["window"], "640 x 480");
-    EXPECT_EQ(state["last frame"], "12.3 ms");
-    EXPECT_EQ(lines.front().key, "renderer");
+    view.background = Background::black;
+    const WindowFacts facts{3, "AVX2", 640, 480, 12.345, {}};
+    const OverlayText text = overlayLines(scene, view, facts);
+    ASSERT_EQ(text.state.size(), 2u);
+    EXPECT_EQ(text.state[0].key, "scene");
+    EXPECT_EQ(text.state[0].text, "the built-in square");
+    EXPECT_EQ(text.state[1].key, "state");
+    const std::string& state = text.state[1].text;
+    for (const char* item : {"software, ", "mip-mapping off", "clipping on", "lod view", "background black",
+                             "3 threads", "one image", "AVX2", "640 x 480", "frame 12.3 ms"})
+        EXPECT_NE(state.find(item), std::string::npos) << item << " in " << state;
+    EXPECT_EQ(state.find("picture"), std::string::npos) << "the picture itself needs no word";
     view.display = Display::difference;
-    EXPECT_EQ(overlayLines(scene, view, facts).front().text, "difference of both");
+    EXPECT_EQ(overlayLines(scene, view, facts).state[1].text.rfind("difference of both, ", 0), 0u);
     // Lighting is the OpenGL path's, shown once a key switches it.
-    EXPECT_EQ(state.count("OpenGL lighting"), applyKey(scene, view, 'l').effect != InputEffect::none ? 1u : 0u);
+    const bool lightingKey = applyKey(scene, view, 'l').effect != InputEffect::none;
+    EXPECT_EQ(state.find("GL lighting") != std::string::npos, lightingKey);
+    // Every key and the mouse, one line each.
+    EXPECT_EQ(text.keys.size(), keyBindings().size() + 1);
+    EXPECT_EQ(text.keys.back().key, "mouse");
+}
+
+// With a model the overlay names the file as given and what it holds.
+TEST(KeyTable, OverlayNamesTheModelAndWhatItHolds) {
+    Scene scene;
+    SceneFacts shown;
+    shown.file = "models/OBJ/spider.obj";
+    shown.triangles = 1234567;
+    shown.objects = 1;
+    shown.texturesLoaded = 2;
+    shown.texturesMissing = 1;
+    shown.loadSeconds = 0.4249;
+    const OverlayText text = overlayLines(scene, ViewState{}, WindowFacts{2, "SSE4", 480, 480, 3, shown});
+    ASSERT_EQ(text.state.size(), 3u);
+    EXPECT_EQ(text.state[0].key, "model");
+    EXPECT_EQ(text.state[0].text, "models/OBJ/spider.obj");
+    EXPECT_EQ(text.state[1].text, "1 234 567 triangles in 1 object, textures: 2 loaded, 1 missing; loaded in 0.42 s");
+    shown.triangles = 12;
+    shown.objects = 3;
+    shown.texturesLoaded = shown.texturesMissing = 0;
+    EXPECT_EQ(modelSummary(shown), "12 triangles in 3 objects, no textures; loaded in 0.42 s");
+}
+
+struct TitleCase {
+    const char* file;
+    const char* title;
+};
+
+// The title names the file without its folders; the square keeps the program's own name.
+TEST(WindowTitle, NamesTheModelFileWithoutItsFolders) {
+    const TitleCase cases[] = {
+        {"", "Class Framework"},
+        {"duck.dae", "Class Framework \u2014 duck.dae"},
+        {"/usr/share/assimp/models/Collada/duck.dae", "Class Framework \u2014 duck.dae"},
+        {"../models/my model.obj", "Class Framework \u2014 my model.obj"},
+    };
+    for (const TitleCase& c : cases) {
+        SceneFacts facts;
+        facts.file = c.file;
+        EXPECT_EQ(windowTitle(facts), c.title) << c.file;
+    }
 }
 
 // A notice's own timer ends it; an earlier notice's timer leaves a later one its full time.
@@ -79,18 +122,49 @@ TEST(Notice, OnlyItsOwnTimerEndsANotice) {
     EXPECT_FALSE(notice.expire(second)) << "nothing left to redraw for";
 }
 
-// The notice along the top, the overlay below it, both inside the window.
-TEST(WindowText, NoticeOnTopAndOverlayBelowIt) {
+// The notice along the top, the state below it and the keys below that, all inside the window.
+TEST(WindowText, NoticeOnTopThenTheStateThenTheKeys) {
     Scene scene;
-    const std::vector<PanelLine> overlay = overlayLines(scene, ViewState{}, WindowFacts{2, "SSE4", 480, 480, 3});
-    const WindowText both = layoutWindowText("mip-mapping off", overlay, 480, 480, fakeWidth);
-    ASSERT_TRUE(both.notice.shown() && both.overlay.shown());
-    EXPECT_EQ(both.notice.box.top(), 476);
-    EXPECT_LT(both.overlay.box.top(), both.notice.box.y);
-    EXPECT_GE(both.overlay.box.y, 0);
+    const OverlayText overlay = overlayLines(scene, ViewState{}, WindowFacts{2, "SSE4", 480, 480, 3, {}});
+    const WindowText all = layoutWindowText("mip-mapping off", overlay, 480, 480, fakeWidth);
+    ASSERT_TRUE(all.notice.shown() && all.state.shown() && all.keys.shown());
+    EXPECT_EQ(all.notice.box.top(), 476);
+    EXPECT_LT(all.state.box.top(), all.notice.box.y);
+    EXPECT_LT(all.keys.box.top(), all.state.box.y);
+    EXPECT_GE(all.keys.box.y, 0);
     EXPECT_FALSE(layoutWindowText("", {}, 480, 480, fakeWidth).notice.shown());
     const WindowText tiny = layoutWindowText("mip-mapping off", overlay, 3, 3, fakeWidth);
-    EXPECT_FALSE(tiny.notice.shown() || tiny.overlay.shown());
+    EXPECT_FALSE(tiny.notice.shown() || tiny.state.shown() || tiny.keys.shown());
+}
+
+struct OverlaySize {
+    int width, height;
+};
+
+// The keys take at most half the window's height in every window, with a model's
+// long path above them: all of them from 480 x 480 up; where they need more,
+// the last line says a larger window shows the rest instead of covering the picture.
+TEST(WindowText, KeysTakeAtMostHalfTheWindow) {
+    Scene scene;
+    SceneFacts shown;
+    shown.file = "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
+    shown.triangles = 121496;
+    shown.objects = 28;
+    for (const OverlaySize size : {OverlaySize{480, 480}, OverlaySize{640, 360}, OverlaySize{300, 700},
+                                   OverlaySize{1920, 1080}, OverlaySize{320, 240}}) {
+        const OverlayText overlay =
+            overlayLines(scene, ViewState{}, WindowFacts{2, "AVX3", size.width, size.height, 3, shown});
+        const WindowText text = layoutWindowText("", overlay, size.width, size.height, fakeWidth);
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        ASSERT_TRUE(text.keys.shown()) << name;
+        EXPECT_LE(text.keys.box.height, size.height / 2) << name;
+        EXPECT_LT(text.keys.box.top(), text.state.box.y) << name;
+        EXPECT_GE(text.keys.box.y, 0) << name;
+        const bool cut = text.keys.texts.back().text.find("a larger window shows the rest") != std::string::npos;
+        if (size.width >= 480 && size.height >= 480) {
+            EXPECT_FALSE(cut) << name;
+        }
+    }
 }
 
 } // namespace

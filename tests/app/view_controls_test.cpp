@@ -1,4 +1,5 @@
 #include "app/view_controls.h"
+#include "view/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys,
                                            KeyCase{'?', InputEffect::redraw, true, true, true, renderer, true},
                                            KeyCase{'p', InputEffect::redraw, true, true, true, renderer, false, image, true},
                                            KeyCase{'r', InputEffect::redraw, true, true, true, renderer},
+                                           KeyCase{'f', InputEffect::redraw, true, true, true, renderer, false, points, true},
+                                           KeyCase{'b', InputEffect::redraw, true, true, true, renderer, false, points, true},
                                            KeyCase{'s', InputEffect::save, true, true, true, renderer},
                                            KeyCase{'q', InputEffect::quit, true, true, true, renderer},
                                            KeyCase{27, InputEffect::quit, true, true, true, renderer},
@@ -85,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys,
                                            KeyCase{'R', InputEffect::none, true, true, true, renderer},
                                            KeyCase{'S', InputEffect::none, true, true, true, renderer},
                                            KeyCase{'Q', InputEffect::none, true, true, true, renderer},
+                                           KeyCase{'F', InputEffect::none, true, true, true, renderer},
+                                           KeyCase{'B', InputEffect::none, true, true, true, renderer},
                                            KeyCase{'x', InputEffect::none, true, true, true, renderer},
                                            KeyCase{0, InputEffect::none, true, true, true, renderer}),
                          ::testing::PrintToStringParamName());
@@ -107,6 +112,42 @@ TEST(Keys, ResetRestoresOnlyThePose) {
     EXPECT_EQ(view.display, before.display);
     EXPECT_EQ(view.present, before.present);
     EXPECT_EQ(view.overlay, before.overlay);
+}
+
+// 'f' frames the scene from where the camera looks: the start-up zoom, no pan,
+// the spin and tilt kept; 'r' also turns back. Both keep a model's framing.
+TEST(Keys, FFramesFromTheCurrentDirectionAndRKeepsTheModelsFraming) {
+    Scene scene;
+    ViewState view;
+    view.pose = startPose(0.75f);
+    view.pose.spin = 10;
+    view.pose.tilt = -20;
+    view.pose.zoom = 7;
+    view.pose.panX = 30;
+    view.pose.panY = -4;
+    const KeyOutcome framed = applyKey(scene, view, 'f');
+    EXPECT_EQ(framed.notice, "framed: the model fills 80 % of the window's shorter side");
+    EXPECT_EQ(view.pose.spin, 10);
+    EXPECT_EQ(view.pose.tilt, -20);
+    EXPECT_EQ(view.pose.zoom, ViewPose{}.zoom);
+    EXPECT_EQ(view.pose.panX, 0);
+    EXPECT_EQ(view.pose.panY, 0);
+    EXPECT_EQ(view.pose.modelRadius, 0.75f);
+    applyKey(scene, view, 'r');
+    EXPECT_TRUE(view.pose == ViewPose{});
+    EXPECT_EQ(view.pose.modelRadius, 0.75f);
+}
+
+TEST(Keys, BStepsTheBackgroundWhiteGreyBlackAndAround) {
+    Scene scene;
+    ViewState view;
+    EXPECT_EQ(view.background, Background::white);
+    const char* notices[] = {"background grey", "background black", "background white"};
+    const Background shown[] = {Background::grey, Background::black, Background::white};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(applyKey(scene, view, 'b').notice, notices[i]);
+        EXPECT_EQ(view.background, shown[i]);
+    }
 }
 
 TEST(Keys, ToggleBackOnTheSecondPress) {
@@ -230,6 +271,21 @@ TEST_F(Mouse, WheelStepsOnPressAndReleaseAndUpThenDownRestoresZoom) {
     EXPECT_EQ(view.zoom, 0.25f);
     EXPECT_FALSE(drag.leftDown);
     EXPECT_FALSE(drag.rightDown);
+}
+
+// A model's wheel stops where the camera stops, so the first turn back answers
+// at once; the square's wheel has no such end.
+TEST_F(Mouse, AModelsWheelStopsAtTheCamerasLimitsTheSquaresNever) {
+    view = startPose(0.5f);
+    for (int i = 0; i < 100; ++i) press(mouse::wheelDown, 5, 5);
+    EXPECT_EQ(view.zoom, ViewPose{}.zoom + modelZoomOut);
+    press(mouse::wheelUp, 5, 5);
+    EXPECT_EQ(view.zoom, ViewPose{}.zoom + modelZoomOut + 1);
+    for (int i = 0; i < 200; ++i) press(mouse::wheelUp, 5, 5);
+    EXPECT_EQ(view.zoom, ViewPose{}.zoom + modelZoomIn);
+    view = ViewPose{};
+    for (int i = 0; i < 100; ++i) press(mouse::wheelDown, 5, 5);
+    EXPECT_EQ(view.zoom, 0.25f - 100);
 }
 
 TEST_F(Mouse, MiddleAndUnknownButtonsAndBareMotionRedrawWithoutChangingTheView) {

@@ -77,6 +77,16 @@ TEST(RastershotCommand, NamesTheModelAndOnlyTheLightingAndCapsThatDifferFromThei
     EXPECT_NE(command.find(" --import-time 60 --max-memory 50000 "), std::string::npos) << command;
 }
 
+// The background changes every pixel around the scene: a saved view names it unless it is white.
+TEST(RastershotCommand, NamesABackgroundOtherThanWhite) {
+    ShotView s;
+    EXPECT_EQ(rastershotCommand(s, "p").find("--background"), std::string::npos);
+    s.background = Background::grey;
+    EXPECT_NE(rastershotCommand(s, "p").find(" --background grey "), std::string::npos);
+    s.background = Background::black;
+    EXPECT_NE(rastershotCommand(s, "p").find(" --background black "), std::string::npos);
+}
+
 TEST(RastershotCommand, QuotesAPrefixAShellWouldSplitOrExpand) {
     for (const auto& [prefix, written] :
          {std::pair<std::string, std::string>{"out/view-1", "out/view-1"},

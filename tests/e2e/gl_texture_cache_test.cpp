@@ -58,8 +58,8 @@ protected:
     static Snapshot draw(int window, Scene& scene, const ViewPose& pose, GlTextures* kept) {
         glutSetWindow(window);
         glViewport(0, 0, width, height);
-        beginFrame(scene, pose, width, height);
-        renderOpenGL(scene, width, height, kept);
+        beginFrame(scene, pose, width, height, Background::white);
+        renderOpenGL(scene, width, height, false, kept);
         glFinish();
         return readBackBuffer(width, height);
     }

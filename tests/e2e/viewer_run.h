@@ -70,6 +70,8 @@ public:
     std::string output() const;
     // The same of standard error, with Options::keepErrors.
     std::string errorOutput() const;
+    // The window's title as a window manager shows it.
+    std::string title() { return x.title(window); }
     // The X display the program runs on, ":<n>".
     const std::string& display() const { return server.display(); }
 

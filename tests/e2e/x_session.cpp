@@ -43,12 +43,34 @@ XSession::XSession(const std::string& name) {
 
 XSession::~XSession() { XCloseDisplay(display); }
 
-Window XSession::findWindow(const std::string& title) {
+std::string XSession::title(Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False), utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        const std::string text = type == utf8 && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
+        XFree(data);
+        if (!text.empty()) return text;
+    }
+    // WM_NAME may be compound text, which XFetchName does not read.
+    XTextProperty property{};
+    std::string text;
+    if (!XGetWMName(display, window, &property) || !property.value) return text;
+    char** list = nullptr;
+    int n = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &n) == Success && n > 0 && list) text = list[0];
+    if (list) XFreeStringList(list);
+    XFree(property.value);
+    return text;
+}
+
+Window XSession::findWindow(const std::string& prefix) {
     auto search = [&](auto&& self, Window window) -> Window {
-        char* name = nullptr;
-        const bool match = XFetchName(display, window, &name) && name && title == name;
-        if (name) XFree(name);
-        if (match) return window;
+        if (title(window).rfind(prefix, 0) == 0) return window;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;

@@ -20,8 +20,11 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // The first window, depth first from the root, whose WM_NAME is `title`; 0 if none.
-    Window findWindow(const std::string& title);
+    // The first window, depth first from the root, whose title starts with `prefix`; 0 if none.
+    Window findWindow(const std::string& prefix);
+    // The title a window manager shows: _NET_WM_NAME in UTF-8 where the program
+    // set it, else WM_NAME; empty for none.
+    std::string title(Window window);
 
     struct Placement {
         int x, y;  // top-left corner on the screen

@@ -75,6 +75,26 @@ TEST_F(DifferencePicture, TellsEveryCaseApartAndCountsIt) {
         << describe(counts);
 }
 
+// A fragment the colour of the background is still drawn: coverage is what each
+// renderer's depth buffer says, never the colour. White on white and black on
+// black, drawn by both, by one, and by neither.
+TEST_F(DifferencePicture, AFragmentTheColourOfTheBackgroundCountsAsDrawn) {
+    for (const int level : {255, 0}) {
+        std::fill(software.picture.rgb.begin(), software.picture.rgb.end(), level);
+        std::fill(opengl.picture.rgb.begin(), opengl.picture.rgb.end(), level);
+        std::fill(software.covered.begin(), software.covered.end(), 0);
+        std::fill(opengl.covered.begin(), opengl.covered.end(), 0);
+        const Rgb same{level, level, level};
+        for (const int x : {1, 2, 3}) set(software, x, same);
+        for (const int x : {1, 2, 4}) set(opengl, x, same);
+        differenceImage(software, opengl, counts);
+        EXPECT_EQ(counts.both, 2) << level;
+        EXPECT_EQ(counts.equal, 2) << level;
+        EXPECT_EQ(counts.softwareOnly, 1) << level;
+        EXPECT_EQ(counts.openglOnly, 1) << level;
+    }
+}
+
 TEST_F(DifferencePicture, CaptionPixelsOutsideTheSceneCountAsBackground) {
     // The caption is black in OpenGL's picture but not in its depth buffer.
     std::fill_n(opengl.picture.pixel(0, 0), 3, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "picture/difference.h"
@@ -208,6 +209,41 @@ INSTANTIATE_TEST_SUITE_P(Files, RastershotModelCoverage,
                              std::string name = info.param.substr(info.param.find_last_of('/') + 1);
                              return name.substr(0, name.find('.'));
                          });
+
+// A model the colour of the background, white on white and black on black:
+// every pixel of both pictures is that one colour, and the difference still
+// counts the square as drawn by both, from each renderer's depth buffer.
+class RastershotBackground : public ShotDirectory, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RastershotBackground, AModelOfItsColourIsCountedAsDrawnByBoth) {
+    const std::string colour = GetParam();
+    Xvfb server;
+    // Face on, as the square is turned to the light: its front is lit and drawn in its material's colour.
+    const ToolRun run = runTool(RV_RASTERSHOT,
+                                {"--renderer", "both", "--model", RV_SHOT_FIXTURES "/" + colour + ".obj", "--background",
+                                 colour, "--spin", "0", "--tilt", "0", "--out", prefix()},
+                                server.display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::uint8_t level = colour == "white" ? 255 : 0;
+    const RgbImage8 software = load(file("-software.png"));
+    EXPECT_TRUE(std::all_of(software.rgb.begin(), software.rgb.end(), [&](std::uint8_t b) { return b == level; }));
+    long both = 0, equal = 0, softwareOnly = 0, openglOnly = 0;
+    const size_t at = run.err.find("difference: ");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + at, "difference: %ld pixels drawn by both (%ld equal", &both, &equal), 2)
+        << run.err;
+    const size_t only = run.err.find("), ", at);
+    ASSERT_EQ(std::sscanf(run.err.c_str() + only, "), %ld by software only, %ld by OpenGL only", &softwareOnly,
+                          &openglOnly),
+              2)
+        << run.err;
+    EXPECT_GT(both, 30000) << run.err;
+    EXPECT_EQ(equal, both) << run.err;
+    EXPECT_LT(softwareOnly + openglOnly, both / 50) << "only the silhouette's seam: " << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, RastershotBackground, ::testing::Values("white", "black"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The rounding rule of windowByte, held against the window on every value that
 // tells rules apart.

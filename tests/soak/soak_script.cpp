@@ -83,6 +83,8 @@ Gesture SoakScript::key() {
         case XK_l: g.label = "key l"; break;
         case XK_p: g.label = "key p"; break;
         case XK_r: g.label = "key r"; break;
+        case XK_f: g.label = "key f"; break;
+        case XK_b: g.label = "key b"; break;
         default: g.label = "key other lower-case"; break;
         }
     } else if (roll <= 70) {
@@ -187,6 +189,9 @@ void SoakScript::apply(const Gesture& g) {
         if (g.keysym == XK_h || g.keysym == XK_F1) model.overlay = !model.overlay;
         if (g.keysym == XK_p) model.imagePresentation = !model.imagePresentation;
         if (g.keysym == XK_r) model.spin = model.tilt = model.panX = model.panY = model.zoomSteps = 0;
+        // 'f' frames the scene where the camera looks: the start-up zoom, no pan.
+        if (g.keysym == XK_f) model.panX = model.panY = model.zoomSteps = 0;
+        if (g.keysym == XK_b) model.background = (model.background + 1) % 3;
         // Six views in the cycle, the picture among them; only the software path's own picture steps.
         if (g.keysym == XK_v && !model.useOpenGL && !model.difference) model.inspect = (model.inspect + 1) % 6;
         // From the difference view 'g' returns to the renderer without switching it.
@@ -213,7 +218,8 @@ void SoakScript::apply(const Gesture& g) {
     }
     case Gesture::Kind::wheel:
         // GLUT reports a notch as a press and a release, and each moves the zoom.
-        model.zoomSteps += g.buttons[0] == wheelUp ? 2 : -2;
+        for (int event = 0; event < 2; ++event)
+            model.zoomSteps = std::clamp(model.zoomSteps + (g.buttons[0] == wheelUp ? 1 : -1), zoomLimitLow, zoomLimitHigh);
         zoomLow = std::min(zoomLow, model.zoomSteps);
         zoomHigh = std::max(zoomHigh, model.zoomSteps);
         break;
@@ -275,6 +281,10 @@ std::vector<Gesture> SoakScript::backToStart() {
     }
     if (model.difference) {
         out.push_back({Gesture::Kind::key, "return key d", XK_d, false, {}, {}, 0, 0});
+        apply(out.back());
+    }
+    while (model.background != 0) {
+        out.push_back({Gesture::Kind::key, "return key b", XK_b, false, {}, {}, 0, 0});
         apply(out.back());
     }
     if (model.inspect != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -56,6 +57,8 @@ struct ViewModel {
     bool overlay = false;
     // 'p' presses: the software frame as one image; the same pixels as GL points.
     bool imagePresentation = false;
+    // 'b' presses: the background, 0 white, 1 grey, 2 black.
+    int background = 0;
 };
 
 class SoakScript {
@@ -66,9 +69,15 @@ public:
     // The next random gesture; a run of wheel notches comes one notch per call. Never `q` or ESC.
     Gesture next();
     // Gestures that bring the window back to 480 x 480 and the view, mip-mapping,
-    // clipping and lighting back to their start, and close the overlay, the difference
+    // clipping, lighting and background back to their start, and close the overlay, the difference
     // view and any false-colour view; the renderer and the presentation are left as they are.
     std::vector<Gesture> backToStart();
+
+    // A model's wheel stops `low` and `high` wheel events from the start, as the viewer's does.
+    void limitZoom(long low, long high) {
+        zoomLimitLow = low;
+        zoomLimitHigh = high;
+    }
 
     const ViewModel& view() const { return model; }
     int windowWidth() const { return width; }
@@ -83,6 +92,8 @@ private:
     int width = 480, height = 480;
     ViewModel model;
     long zoomLow = 0, zoomHigh = 0;
+    // Where the viewer's wheel stops; the square's never does.
+    long zoomLimitLow = LONG_MIN, zoomLimitHigh = LONG_MAX;
     // Wheel events still to go in the current run, signed; 0 outside a run.
     long wheelRunLeft = 0;
     // The next far wheel run goes up if set: runs alternate, so both extremes are reached.

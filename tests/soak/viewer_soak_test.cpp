@@ -32,6 +32,7 @@
 #include "tests/e2e/viewer_run.h"
 #include "tests/e2e/process_cpu.h"
 #include "tests/soak/soak_script.h"
+#include "view/camera.h"
 
 namespace rv {
 
@@ -70,9 +71,11 @@ const char* rendererName(bool openGL) { return openGL ? "OpenGL" : "software"; }
 
 class Soak {
 public:
-    Soak(ViewerRun& run, std::uint64_t seed)
+    Soak(ViewerRun& run, std::uint64_t seed, bool withModel)
         : run(run), x(run.session()), window(run.windowId()),
-          script(seed, {run.windowLeft(), run.windowTop()}, screenSize), pacing(seed) {}
+          script(seed, {run.windowLeft(), run.windowTop()}, screenSize), pacing(seed) {
+        if (withModel) script.limitZoom(static_cast<long>(modelZoomOut), static_cast<long>(modelZoomIn));
+    }
 
     // Sends `events` random events in bursts, each drawn before the next is sent,
     // and checks every so often that the viewer lives.
@@ -284,7 +287,7 @@ TEST_F(ViewerSoak, SurvivesALongSeededSessionAndComesBackToItsFirstPictures) {
         ASSERT_EQ(run.changedFrom(firstSoftware), firstGL) << "g twice does not bring the OpenGL picture back";
         ASSERT_TRUE(showsCaption(firstGL) && !showsCaption(firstSoftware));
 
-        soak = std::make_unique<Soak>(run, seed);
+        soak = std::make_unique<Soak>(run, seed, std::getenv("RV_SOAK_MODEL") && *std::getenv("RV_SOAK_MODEL"));
         soak->randomPhase(events);
         const double randomSeconds = secondsSince(start);
         soak->undoAll();

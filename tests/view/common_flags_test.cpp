@@ -44,6 +44,30 @@ TEST(SimdMax, CapsTheTargetsTheDispatchMayPick) {
     EXPECT_EQ(hwy::SupportedTargets(), uncapped) << "no --simd-max, no cap";
 }
 
+// The three names, exactly as --help writes them; anything else names the flag and the choices.
+TEST(Background, TakesTheThreeNamesAndNothingElse) {
+    for (const auto& [name, shown] : {std::pair<const char*, Background>{"white", Background::white},
+                                      {"grey", Background::grey},
+                                      {"black", Background::black}}) {
+        Background got = name[0] == 'w' ? Background::black : Background::white;
+        EXPECT_EQ(readBackground(name, got), "") << name;
+        EXPECT_EQ(got, shown) << name;
+    }
+    for (const char* name : {"", "gray", "Black", "white ", "pink"}) {
+        Background got = Background::grey;
+        EXPECT_EQ(readBackground(name, got), "--background: expected white, grey or black, got '" + std::string(name) + "'");
+        EXPECT_EQ(got, Background::grey) << name;
+    }
+    EXPECT_EQ(CommonOptions{}.background, Background::white);
+}
+
+// Grey must come out as the same byte from OpenGL's clear and from our window rule.
+TEST(Background, ColoursAreWhiteMidGreyAndBlack) {
+    EXPECT_EQ(backgroundColor(Background::white).r, 1.0f);
+    EXPECT_EQ(backgroundColor(Background::grey).g * 255.0f, 128.0f);
+    EXPECT_EQ(backgroundColor(Background::black).b, 0.0f);
+}
+
 } // namespace
 
 } // namespace rv

@@ -138,6 +138,36 @@ TEST(SoftwareSnapshot, CoverageComesFromTheDepthBufferWithTheTopRowFirst) {
 // The difference view and rastershot read the frame from its kept colours; a
 // wrong row order or a band converted twice or not at all would show the
 // window another picture than the fragments drew.
+// A square the colour of the background, seen face on: its pixels show nothing
+// but the background colour, and the snapshot still counts every one of them as drawn.
+TEST(SoftwareSnapshot, AModelTheColourOfTheBackgroundIsCoveredByItsDepth) {
+    for (const float level : {1.0f, 0.0f}) {
+        Scene scene;
+        // White: a white ambient light alone saturates a white material. Black: a black material under any light.
+        scene.setAmbient({level, level, level, 1});
+        scene.addLight({0, 0, 1}, {level, level, level, 1});
+        scene.setMaterial({level, level, level, 1}, {0, 0, 0, 1}, 0);
+        buildSquare(scene, 1, 1);
+        FrameBuffer frame;
+        prepareRendering(scene, frame);
+        frame.keepColors({level, level, level, 1});
+        ViewPose faceOn;
+        faceOn.spin = 0;
+        faceOn.tilt = 0;
+        setupCamera(scene, faceOn, 64, 48);
+        BandRenderer oneThread{1};
+        renderSoftware(scene, frame, oneThread, 64, 48);
+        const Snapshot shot = softwareSnapshot(frame);
+        const std::uint8_t byte = level > 0 ? 255 : 0;
+        EXPECT_TRUE(std::all_of(shot.picture.rgb.begin(), shot.picture.rgb.end(), [&](std::uint8_t b) { return b == byte; }))
+            << level;
+        const long covered = std::count(shot.covered.begin(), shot.covered.end(), 1);
+        EXPECT_GT(covered, 64 * 48 / 10) << level;
+        EXPECT_LT(covered, 64 * 48) << level;
+        EXPECT_EQ(covered, frame.stats.fragmentsPlotted) << level;
+    }
+}
+
 TEST_F(KeptStartUpFrame, SnapshotIsWhatTheFragmentsDrewWhateverBandsConvertIt) {
     const Snapshot whole = softwareSnapshot(frame);
     EXPECT_EQ(whole.picture, windowPicture(drawn));

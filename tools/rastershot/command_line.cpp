@@ -139,7 +139,10 @@ input, and writes the pictures as PNG files (8-bit RGB, top row first).
   --size WIDTHxHEIGHT picture size, each side 1 to 8192 (default 480x480)
   --spin DEG          rotation about the square's normal (default -135)
   --tilt DEG          tilt about the x axis (default -60)
-  --zoom STEPS        wheel steps, 0.25 units towards the eye each (default 0.25)
+  --zoom STEPS        wheel steps, as the viewer's wheel counts them: the square
+                      moves 0.25 units towards the eye per step, a model a
+                      tenth of its distance; at 0.25, the default, a model's
+                      bounding sphere fills 80 % of the shorter side
   --pan X,Y           window pixels dragged with the right button, y downwards
                       as the viewer counts them (default 0,0)
   --no-mipmap         nearest texel of the full-size texture, as the viewer's

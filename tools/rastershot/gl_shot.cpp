@@ -82,6 +82,7 @@ WindowShot shootInWindow(Scene& scene, FrameBuffer& frame, const ShotOptions& o,
     const bool useOpenGL = path == WindowPath::opengl;
     SoftwareWindow software(o.common.threads,
                             path == WindowPath::softwareImage ? Presentation::image : Presentation::points);
+    software.setBackground(o.common.background);
     scene.useOpenGL = useOpenGL;
     GlTextures textures;
     DifferenceFrames kept;

@@ -54,14 +54,18 @@ void checkAgainstWindow(const RgbImage8& software, const RgbImage8& window, cons
                      how, c.differing, c.largest);
 }
 
-int run(const ShotOptions& o) {
+int run(const ShotOptions& options) {
     // First: a file that cannot be shown ends the run with its one line, before any file or window.
     Scene scene;
     std::vector<std::string> warnings;
-    const std::string sceneError =
-        buildShownScene(scene, o.common, static_cast<std::uint64_t>(o.width) * static_cast<std::uint64_t>(o.height),
-                        warnings);
+    SceneFacts facts;
+    const std::string sceneError = buildShownScene(
+        scene, options.common,
+        static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height), warnings, &facts);
     if (!reportSceneLoad("rastershot", sceneError, warnings)) return 2;
+    // The viewer frames a model by its bounding sphere; --zoom counts wheel steps from there.
+    ShotOptions o = options;
+    o.pose.modelRadius = facts.modelRadius;
 
     const OutputFiles files = outputFiles(o);
     if (std::optional<std::string> why = prepareOutputs(files)) return fail(2, *why);

@@ -8,7 +8,7 @@ namespace rv {
 
 SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& o) {
     BandRenderer renderer(o.common.threads);
-    frame.keepColors();
+    frame.keepColors(backgroundColor(o.common.background));
     if (!o.show.empty()) frame.keepRecords();
     frame.output = nullptr;
     SoftwareShot shot;
