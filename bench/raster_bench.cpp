@@ -139,9 +139,9 @@ void renderModel(benchmark::State& state, const char* path, int width, int heigh
     const double triangles = static_cast<double>(load.triangles);
     const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
     state.counters["triangles"] = triangles;
-    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsShaded);
+    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
     state.counters["s/triangle"] = benchmark::Counter(triangles, perItem);
-    state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsShaded), perItem);
+    state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
 }
 
 void registerAll() {

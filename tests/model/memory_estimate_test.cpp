@@ -70,7 +70,7 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
         setupCamera(scene, ViewPose{}, width, height);
         BandRenderer renderer(2);
         for (int k = 0; k < 2; ++k) renderSoftware(scene, frame, renderer, width, height);
-        ASSERT_GT(frame.stats.fragmentsShaded, 10000);
+        ASSERT_GT(frame.stats.fragmentsCovered, 10000);
         const std::uint64_t grown = statusBytes("VmHWM") - before;
         // The frame's pixels are counted in both estimates: the difference is the model's part.
         EXPECT_LE(grown, estimate - without + static_cast<std::uint64_t>(width) * height * 40)
