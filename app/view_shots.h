@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "model/child_import.h"
+#include "model/memory_estimate.h"
 #include "view/background.h"
 #include "view/view_pictures.h"
 #include "view/view_pose.h"
@@ -28,6 +30,8 @@ struct ShotView {
     // The model's axis shown up, and the one the file gives, which needs no flag.
     UpAxis up = UpAxis::y;
     UpAxis fileUp = UpAxis::y;
+    // The ceiling --max-memory set; 0 for the program's default.
+    std::uint64_t maxMemoryBytes = 0;
     Background background = Background::white;
 };
 

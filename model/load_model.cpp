@@ -68,9 +68,15 @@ ImportResult importModel(const std::string& path, const ImportLimits& limits, co
 }
 
 ModelLoad buildLoadedModel(Scene& scene, const std::string& path, const ImportedModel& model,
-                           std::optional<UpAxis> up) {
+                           std::optional<UpAxis> up, const SceneBudget& budget) {
     ModelLoad load;
     const std::string name = printable(path);
+    // Before the scene takes any of it: a model that would take most of the
+    // machine is refused while the machine is still usable.
+    if (std::string why = checkSceneBudget(model, budget); !why.empty()) {
+        load.error = name + ": " + why;
+        return load;
+    }
     try {
         ModelLoad built = buildModelScene(scene, model, up.value_or(model.up));
         if (!built.error.empty()) {
@@ -89,14 +95,15 @@ ModelLoad buildLoadedModel(Scene& scene, const std::string& path, const Imported
     return load;
 }
 
-ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits, std::optional<UpAxis> up) {
+ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits, const SceneBudget& budget,
+                    std::optional<UpAxis> up) {
     ImportResult imported = importModel(path, limits);
     if (!imported.error.empty()) {
         ModelLoad load;
         load.error = std::move(imported.error);
         return load;
     }
-    return buildLoadedModel(scene, path, imported.model, up);
+    return buildLoadedModel(scene, path, imported.model, up, budget);
 }
 
 } // namespace rv

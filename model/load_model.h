@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/child_import.h"
+#include "model/memory_estimate.h"
 #include "model/model_scene.h"
 #include "scene/scene.h"
 
@@ -22,14 +23,15 @@ struct ImportResult {
 ImportResult importModel(const std::string& path, const ImportLimits& limits = {},
                          const ImportProgress& progress = {});
 
-// Replaces the scene's contents with the imported model, its axis `up` (the
-// file's own without one) turned to +Z; when anything is wrong, the scene keeps
-// none of it. Its error and every warning start with "FILE: ".
+// Only when its estimated memory fits `budget`, replaces the scene's contents
+// with the imported model, its axis `up` (the file's own without one) turned to
+// +Z; when anything is wrong, the scene keeps none of it. Its error and every
+// warning start with "FILE: ".
 ModelLoad buildLoadedModel(Scene& scene, const std::string& path, const ImportedModel& model,
-                           std::optional<UpAxis> up = std::nullopt);
+                           std::optional<UpAxis> up = std::nullopt, const SceneBudget& budget = {});
 
 // Both of the above.
 ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits = {},
-                    std::optional<UpAxis> up = std::nullopt);
+                    const SceneBudget& budget = {}, std::optional<UpAxis> up = std::nullopt);
 
 } // namespace rv

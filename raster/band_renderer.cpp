@@ -16,18 +16,19 @@ BandRenderer::BandRenderer(int threads, int rowsPerBand) : threadCount(threads),
 BandRenderer::~BandRenderer() = default;
 
 void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const std::function<void(RowRange)>& afterBand) {
-    const int width = frame.width(), height = frame.height();
+    const int height = frame.height();
+    const FrameSetup setup(scene, frame.width(), height);
     if (frame.output && !workers) {
         frame.clear();
-        vertexStage.run(scene, width, height);
+        vertexStage.run(setup);
         scratch.resize(1);
-        rasterizeRows(scene, vertexStage, FrameView(frame), {0, height}, scratch[0]);
+        rasterizeRows(setup, vertexStage, FrameView(frame), {0, height}, scratch[0]);
         if (afterBand) afterBand({0, height});
         return;
     }
     // A sink's calls from several threads would interleave, and the window's GL context belongs to one thread.
     if (frame.output) throw std::invalid_argument("BandRenderer: bands drawn on several threads call no sink");
-    vertexStage.run(scene, width, height, workers.get());
+    vertexStage.run(setup, workers.get());
     starts.run(vertexStage, height, bandHeight, workers.get());
 
     const size_t bands = static_cast<size_t>((height + bandHeight - 1) / bandHeight);
@@ -48,7 +49,7 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const std::funct
         const size_t b = static_cast<size_t>(band);
         const RowRange rows{band * bandHeight, std::min(height, (band + 1) * bandHeight)};
         frame.clearRows(rows);
-        rasterizeRows(scene, vertexStage, bandPolygons[b], FrameView(frame, counts[b]), rows, scratch[b], &starts);
+        rasterizeRows(setup, vertexStage, bandPolygons[b], FrameView(frame, counts[b]), rows, scratch[b], &starts);
         if (afterBand) afterBand(rows);
     };
     if (workers)

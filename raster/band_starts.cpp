@@ -49,9 +49,7 @@ void BandStarts::runChunk(const VertexStage& stage, int height, int chunkIndex) 
         if (count == 0) continue;
         c.rows.clear();
         for (int k = 1; k <= count; ++k) c.rows.push_back((firstBand[p] + k) * bandHeight);
-        // Walked on a copy: the stage's edges stay as set up for the bands that start at the bottom.
-        c.walked.assign(polygons[p].edges.begin(), polygons[p].edges.end());
-        walkPolygon(c.walked, height, c.rows, c.scan, c.active, c.ends);
+        walkPolygon(polygons[p].edges, height, c.rows, c.scan, c.active, c.ends);
     }
     // Spans into c.active only now, when it has stopped growing.
     size_t next = 0;

@@ -28,7 +28,6 @@ public:
 private:
     struct Chunk {
         ScanScratch scan;
-        std::vector<Edge> walked;
         std::vector<int> rows;
         std::vector<Edge> active;
         std::vector<int> ends;

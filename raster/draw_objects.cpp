@@ -6,10 +6,11 @@
 namespace rv {
 
 void drawObjects(const Scene& scene, FrameBuffer& frame) {
+    const FrameSetup setup(scene, frame.width(), frame.height());
     VertexStage stage;
-    stage.run(scene, frame.width(), frame.height());
+    stage.run(setup);
     RasterScratch scratch;
-    rasterizeRows(scene, stage, FrameView(frame), {0, frame.height()}, scratch);
+    rasterizeRows(setup, stage, FrameView(frame), {0, frame.height()}, scratch);
 }
 
 } // namespace rv

@@ -29,6 +29,14 @@ Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
     texOverW = lower->texOverW;
     normal = lower->normal;
 
+    // An edge within one row is never stepped or drawn: its increments would be
+    // a division by zero, and skipping them spares a frame of small triangles
+    // the set-up of every side that lies along a row.
+    if (yStart == yEnd) {
+        dxdy = dzdy = 0;
+        dTexOverW = dNormal = {0, 0, 0};
+        return;
+    }
     dxdy = (upper->x - lower->x) / dy;
     dzdy = (upper->z - lower->z) / dy;
     dTexOverW = (upper->texOverW - lower->texOverW) / dy;

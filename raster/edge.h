@@ -33,7 +33,8 @@ struct Edge {
 
     // Orders the ends (on equal y, b is the lower one) and sets up the rows,
     // start values and increments. An end with a NaN y gives an edge whose first
-    // and last rows coincide, so scanline traversal discards it.
+    // and last rows coincide, so scanline traversal discards it; such an edge
+    // gets zero increments.
     Edge(const ScreenVertex& a, const ScreenVertex& b);
 
     void step();

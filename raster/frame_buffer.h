@@ -12,12 +12,14 @@ namespace rv {
 // Per-frame counters, reset by clear().
 struct RenderStats {
     long spans = 0;
-    long fragmentsShaded = 0;
+    // Fragments span filling made inside the frame, each depth-tested; only
+    // those that pass are shaded, and those of them that have lighting plotted.
+    long fragmentsCovered = 0;
     long fragmentsPlotted = 0;
 
     RenderStats& operator+=(const RenderStats& other) {
         spans += other.spans;
-        fragmentsShaded += other.fragmentsShaded;
+        fragmentsCovered += other.fragmentsCovered;
         fragmentsPlotted += other.fragmentsPlotted;
         return *this;
     }

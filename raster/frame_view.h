@@ -50,6 +50,19 @@ public:
         if (sink) sink->plot(x, y, color);
         return true;
     }
+    // plotPixel for a fragment the caller has already found nearer than what the
+    // pixel holds (so that the test is not made twice): stores and emits it.
+    void storePixel(int x, int y, float fragmentDepth, const Color& color) const {
+        const size_t i = index(x, y);
+        depthPixels[i] = fragmentDepth;
+        if (colorPixels) {
+            float* p = &colorPixels[i * 3];
+            p[0] = color.r;
+            p[1] = color.g;
+            p[2] = color.b;
+        }
+        if (sink) sink->plot(x, y, color);
+    }
     // Row y's depth values and kept colours (null when colours are not kept), from
     // column 0: for plotting a batch of fragments at once.
     float* depthRow(int y) const { return depthPixels + index(0, y); }

@@ -11,12 +11,9 @@
 namespace rv {
 
 class BandStarts;
-class Scene;
 
 // What one band scans in, kept from frame to frame.
 struct RasterScratch {
-    // The polygon's edges, stepped here so that the vertex stage's stay as set up.
-    std::vector<Edge> edges;
     ScanScratch scan;
 };
 
@@ -26,10 +23,10 @@ struct RasterScratch {
 // the whole frame fills there, bit for bit, and counts accordingly. With
 // `starts` (run over the same stage), a polygon's scan picks up at rows.begin
 // where they have kept its edges there.
-void rasterizeRows(const Scene& scene, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
+void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
                    RowRange rows, RasterScratch& scratch, const BandStarts* starts = nullptr);
 // The same over every polygon of the stage.
-void rasterizeRows(const Scene& scene, const VertexStage& stage, const FrameView& frame, RowRange rows,
+void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch);
 
 } // namespace rv

@@ -40,6 +40,11 @@ void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
 }
 
 void ActiveEdgeList::sortByX() {
+    // Two edges, as most rows of a triangle have: the bubble sort's one compare.
+    if (active.size() == 2) {
+        if (active[1]->x < active[0]->x) std::swap(active[0], active[1]);
+        return;
+    }
     bool swapped = true;
     while (swapped) {
         swapped = false;
@@ -68,54 +73,71 @@ void ActiveEdgeList::dropJoinedEnds() {
     }
 }
 
+std::span<Edge* const> ScanScratch::joining(int row) {
+    if (useTable) return table.bucket(row);
+    const size_t from = nextWaiting;
+    while (nextWaiting < waiting.size() && waiting[nextWaiting]->yStart == row) ++nextWaiting;
+    return {waiting.data() + from, waiting.data() + nextWaiting};
+}
+
 namespace {
 
 // Sets up the walk over the rows below `end`: the active list on the row before
 // the first row walked (from `resume`, or from the edges below row 0), the
-// waiting edges in the table. Returns the row after the last one with an edge
+// waiting edges in join order. Returns the row after the last one with an edge
 // (at most the first row walked where there is none).
-int startWalk(std::span<Edge> edges, int end, ScanScratch& scratch, const ScanResume* resume) {
+int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const ScanResume* resume) {
     ActiveEdgeList& list = scratch.list;
     std::vector<Edge*>& waiting = scratch.waiting;
+    std::vector<Edge>& working = scratch.working;
     list.active.clear();
     waiting.clear();
+    working.clear();
+    // Copies first, pointers after: the array must not move under them.
+    if (resume) working.insert(working.end(), resume->active.begin(), resume->active.end());
+    const size_t resumed = working.size();
+    for (const Edge& e : edges) {
+        if (e.yStart == e.yEnd || e.yStart >= end) continue;
+        // Edges below the resume row are in its list or done with.
+        if (resume && e.yStart < resume->row) continue;
+        working.push_back(e);
+    }
     // The walk starts on the lowest row with an active edge and stops after the
     // highest one: the rows outside hold no edge, so advancing over them changes nothing.
-    int firstRow = end, lastRow = -1;
-    if (resume) {
-        scratch.resumed.assign(resume->active.begin(), resume->active.end());
-        for (Edge& e : scratch.resumed) {
+    int firstRow = resume ? resume->row : end, lastRow = -1;
+    for (size_t i = 0; i < working.size(); ++i) {
+        Edge& e = working[i];
+        lastRow = std::max(lastRow, e.yEnd);
+        if (i < resumed) {
             list.active.push_back(&e);
-            lastRow = std::max(lastRow, e.yEnd);
-        }
-        firstRow = resume->row;
-    }
-    for (Edge& e : edges) {
-        if (e.yStart == e.yEnd || e.yStart >= end) continue;
-        if (resume) {
-            // Edges below the resume row are in its list or done with.
-            if (e.yStart < resume->row) continue;
-        } else if (e.yStart < 0) {
+        } else if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
-            lastRow = std::max(lastRow, e.yEnd);
             e.stepBy(static_cast<float>(-1 - e.yStart));
             list.add(e);
             firstRow = 0;
-            continue;
+        } else {
+            waiting.push_back(&e);
+            firstRow = std::min(firstRow, e.yStart);
         }
-        lastRow = std::max(lastRow, e.yEnd);
-        waiting.push_back(&e);
-        firstRow = std::min(firstRow, e.yStart);
     }
     const int stop = std::min(end, lastRow + 1);
     list.row = firstRow - 1;
-    if (firstRow < stop) scratch.table.build(waiting, firstRow, stop);
+    scratch.nextWaiting = 0;
+    scratch.useTable = waiting.size() > scratch.sortedWaitingMost;
+    if (scratch.useTable) {
+        if (firstRow < stop) scratch.table.build(waiting, firstRow, stop);
+    } else {
+        // Stable: edges that join on the same row keep the polygon's order.
+        for (size_t i = 1; i < waiting.size(); ++i)
+            for (size_t j = i; j > 0 && waiting[j]->yStart < waiting[j - 1]->yStart; --j)
+                std::swap(waiting[j], waiting[j - 1]);
+    }
     return stop;
 }
 
 } // namespace
 
-void scanPolygon(std::span<Edge> edges, const Scene& scene, const FrameView& frame, const Material& material,
+void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                  RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume) {
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return;
@@ -124,15 +146,15 @@ void scanPolygon(std::span<Edge> edges, const Scene& scene, const FrameView& fra
     // Rows below `rows` are advanced too, only not filled: a jump straight to the first row would
     // round the edges' values differently, and their order on it depends on every re-sort before.
     for (int r = list.row + 1; r < stop; ++r) {
-        list.advance(scratch.table.bucket(r));
+        list.advance(scratch.joining(r));
         if (r < rows.begin) continue;
         for (size_t i = 1; i < list.active.size(); i += 2)
-            fillSpan(scene, frame, list.row, *list.active[i - 1], *list.active[i], material,
+            fillSpan(setup, frame, list.row, *list.active[i - 1], *list.active[i], material,
                      spanTag(list.row, static_cast<int>(i / 2), polygon));
     }
 }
 
-void walkPolygon(std::span<Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
+void walkPolygon(std::span<const Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
                  std::vector<Edge>& out, std::vector<int>& ends) {
     const int stop = startWalk(edges, height, scratch, nullptr);
     ActiveEdgeList& list = scratch.list;
@@ -143,7 +165,7 @@ void walkPolygon(std::span<Edge> edges, int height, std::span<const int> resumeR
             for (const Edge* e : list.active) out.push_back(*e);
             ends.push_back(static_cast<int>(out.size()));
         }
-        if (r < stop) list.advance(scratch.table.bucket(r));
+        if (r < stop) list.advance(scratch.joining(r));
     }
 }
 

@@ -5,11 +5,9 @@
 
 #include "raster/edge.h"
 #include "raster/frame_view.h"
-#include "raster/material.h"
+#include "raster/frame_setup.h"
 
 namespace rv {
-
-class Scene;
 
 // One bucket per row of [firstRow, endRow): bucket r holds the edges whose first
 // row is r, in the polygon's edge order. Stored as one array sliced by row and
@@ -53,13 +51,29 @@ public:
 };
 
 // What scanning a polygon works in, kept from polygon to polygon by whoever
-// scans many of them, so that scanning allocates nothing per polygon.
+// scans many of them, so that scanning allocates nothing per polygon once it
+// has grown.
 struct ScanScratch {
     ActiveEdgeList list;
+    // The edges the walk steps: copies of those that reach the rows walked (a
+    // resumed scan's active edges first), never the polygon's own, which other
+    // bands scan from as they were set up.
+    std::vector<Edge> working;
+    // Edges waiting for their first row, in the order they join: by first row,
+    // and on one row in the polygon's edge order.
     std::vector<Edge*> waiting;
+    // Where the next row's newcomers start in `waiting`, for a polygon of few
+    // edges; a polygon of many takes them from the table instead.
+    size_t nextWaiting = 0;
+    bool useTable = false;
+    // Up to this many waiting edges are ordered by an insertion sort; more go
+    // through the edge table, whose cost does not grow with the square of them.
+    // Both give the same newcomers on every row (tests compare them with 0 here).
+    size_t sortedWaitingMost = 16;
     EdgeTable table;
-    // The active edges a resumed scan starts from, stepped here.
-    std::vector<Edge> resumed;
+
+    // The edges that join on row `row`; rows are asked for in order, one by one.
+    std::span<Edge* const> joining(int row);
 };
 
 // Where a scan of a polygon can pick up at row `row` without walking the rows
@@ -72,18 +86,18 @@ struct ScanResume {
 
 // Fills one polygon from its edges over `rows` (begin >= 0), pairing the active
 // edges from the left (even-odd rule): what scanning every row from the bottom
-// fills there, bit for bit. Steps the edges in place. `polygon`, the polygon's
+// fills there, bit for bit. `polygon`, the polygon's
 // place in the frame, goes into the span tags of the frame's records. With
 // `resume` (whose row must be rows.begin), the scan starts from a copy of its
-// edges instead of walking the rows below.
-void scanPolygon(std::span<Edge> edges, const Scene& scene, const FrameView& frame, const Material& material,
+// edges instead of walking the rows below. The edges are only read.
+void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                  RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume = nullptr);
 
 // Walks a polygon's edges over the rows of a frame `height` rows tall as
 // scanPolygon does, filling nothing, and before each row r of `resumeRows`
 // (ascending, all above the polygon's first row) appends copies of the active
-// edges to `out` and their end in `out` to `ends`. Steps the edges in place.
-void walkPolygon(std::span<Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
+// edges to `out` and their end in `out` to `ends`. The edges are only read.
+void walkPolygon(std::span<const Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
                  std::vector<Edge>& out, std::vector<int>& ends);
 
 } // namespace rv

@@ -3,23 +3,24 @@
 #include <cstdint>
 
 #include "raster/edge.h"
+#include "raster/frame_setup.h"
 #include "raster/frame_view.h"
-#include "raster/material.h"
 
 namespace rv {
-
-class Scene;
 
 // The bump scale that span filling hands to bumpNormal.
 constexpr float bumpScale = 0.05f;
 
 // Shades and plots the pixels of row y in the half-open column range from the
 // left edge's x to the right edge's x (each rounded), clipped to the frame's
-// columns. Every pixel is lit before its depth test; a fragment without lighting
-// (zero normal, at the eye or a light) is dropped. A non-empty span opens one
-// bracket on the frame's output, even when clipping leaves no pixel in it.
-// `spanTag` tells this span from its neighbours in the frame's records (spanTag()).
-void fillSpan(const Scene& scene, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const Material& material, std::int32_t spanTag = 0);
+// columns. A fragment is depth-tested before it is shaded, and only one that
+// passes is shaded: shading never changes a fragment's depth, so this gives the
+// picture of shading every fragment first, without paying for the hidden ones.
+// A fragment without lighting (zero normal, at the eye or a light) is dropped
+// and leaves its pixel as it was. A non-empty span opens one bracket on the
+// frame's output, even when clipping leaves no pixel in it. `spanTag` tells
+// this span from its neighbours in the frame's records (spanTag()).
+void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
+              const ShadedMaterial& material, std::int32_t spanTag = 0);
 
 } // namespace rv

@@ -38,15 +38,21 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
 
+    // Projection row r times the row's ndc y: exact in double, the same for the whole span.
+    const float ndcY = span.y / tables.placement.height * 2 - 1;
+    double rowTimesY[4];
+    for (int r = 0; r < 4; ++r) rowTimesY[r] = tables.placement.projection[r * 4 + 1] * ndcY;
+
     for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(tables.placement, eye, hn::Load(df, batch.x + i), hn::Load(df, batch.z + i), lit);
+        const Place place = placeFragments(tables.placement, rowTimesY, eye, hn::Load(df, batch.x + i),
+                                           hn::Load(df, batch.z + i), lit);
         const V3 texOverW = load3(batch.texOverW, i);
         const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
         VF lod = constant(lodUntextured);
         const Rgba surface =
             material.colorTexture
-                ? sampleTexture(tables.levels, scene.mipmapping, texOverW.z, s, t,
+                ? sampleTexture(tables.levels, span.options.mipmapping, texOverW.z, s, t,
                                 {span.dsdx, span.dtdx, hn::Load(df, batch.rowStep[0] + i),
                                  hn::Load(df, batch.rowStep[1] + i)},
                                 lod)
@@ -119,48 +125,49 @@ void FragmentBatch::padToWidestLanes() {
     }
 }
 
-void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out) {
+void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
     const Scene& scene = span.scene;
     const Material& material = span.material;
-    for (int i = 0; i < batch.count; ++i) {
-        const Vector3 texOverW = batch.texOverWAt(i);
-        const Vector3 normal = batch.normalAt(i);
-        const std::optional<FragmentPlace> place =
-            placeFragment(scene, span.frame.width(), span.frame.height(), span.eye, batch.x[i], span.y, batch.z[i]);
-        float lod = lodUntextured;
-        const Color surfaceColor =
-            material.colorTexture ? sampleTexture(texOverW, span.dsdx, span.dtdx, batch.rowStep[0][i],
-                                                  batch.rowStep[1][i], *material.colorTexture, scene.mipmapping, &lod)
-                                  : material.diffuse;
-        const std::optional<Vector3> surfaceNormal =
-            material.bumpMap ? bumpNormal(texOverW, normal, *material.bumpMap, bumpScale) : normal;
-        std::optional<Color> lit;
-        Vector3 unitNormal;
-        if (place && surfaceNormal)
-            lit = lightFragment(scene, *place, surfaceColor, material.specular, material.shininess, *surfaceNormal,
-                                &unitNormal);
-        out.lit[i] = lit ? -1 : 0;
-        if (lit && span.record) {
-            // The coordinates exactly as the lookups divide them back.
-            out.s[i] = texOverW.x / texOverW.z;
-            out.t[i] = texOverW.y / texOverW.z;
-            out.lod[i] = lod;
-            out.unitNormal[0][i] = unitNormal.x;
-            out.unitNormal[1][i] = unitNormal.y;
-            out.unitNormal[2][i] = unitNormal.z;
-        }
-        if (lit) {
-            out.color[0][i] = lit->r;
-            out.color[1][i] = lit->g;
-            out.color[2][i] = lit->b;
-            out.color[3][i] = lit->a;
-        }
+    const Vector3 texOverW = batch.texOverWAt(i);
+    const Vector3 normal = batch.normalAt(i);
+    const std::optional<FragmentPlace> place =
+        placeFragment(scene, span.frame.width(), span.frame.height(), span.eye, batch.x[i], span.y, batch.z[i]);
+    float lod = lodUntextured;
+    const Color surfaceColor =
+        material.colorTexture ? sampleTexture(texOverW, span.dsdx, span.dtdx, batch.rowStep[0][i],
+                                              batch.rowStep[1][i], *material.colorTexture, span.options.mipmapping,
+                                              &lod)
+                              : material.diffuse;
+    const std::optional<Vector3> surfaceNormal =
+        material.bumpMap ? bumpNormal(texOverW, normal, *material.bumpMap, bumpScale) : normal;
+    std::optional<Color> lit;
+    Vector3 unitNormal;
+    if (place && surfaceNormal)
+        lit = lightFragment(scene, *place, surfaceColor, material.specular, material.shininess, *surfaceNormal,
+                            &unitNormal);
+    out.lit[i] = lit ? -1 : 0;
+    if (lit && span.record) {
+        // The coordinates exactly as the lookups divide them back.
+        out.s[i] = texOverW.x / texOverW.z;
+        out.t[i] = texOverW.y / texOverW.z;
+        out.lod[i] = lod;
+        out.unitNormal[0][i] = unitNormal.x;
+        out.unitNormal[1][i] = unitNormal.y;
+        out.unitNormal[2][i] = unitNormal.z;
+    }
+    if (lit) {
+        out.color[0][i] = lit->r;
+        out.color[1][i] = lit->g;
+        out.color[2][i] = lit->b;
+        out.color[3][i] = lit->a;
     }
 }
 
-void buildVectorTables(const SpanShading& span, VectorTables& tables) {
-    const Scene& scene = span.scene;
-    const Material& material = span.material;
+void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out) {
+    for (int i = 0; i < batch.count; ++i) shadeFragmentScalar(span, batch, i, out);
+}
+
+void buildMaterialTables(const Material& material, VectorTables& tables) {
     tables.usable = true;
     if (const Texture* texture = material.colorTexture) {
         const MipPyramid& pyramid = *texture->pyramid;
@@ -194,14 +201,20 @@ void buildVectorTables(const SpanShading& span, VectorTables& tables) {
         bumps.widthScale = bumps.widthSteps * bumpScale;
         bumps.heightScale = bumps.heightSteps * bumpScale;
     }
-    PlacementTable& placement = tables.placement;
+}
+
+void buildPlacementTable(const Scene& scene, int width, int height, PlacementTable& placement) {
     for (int k = 0; k < 16; ++k) {
         placement.projection[k] = scene.projection.inverse.m[k];
         placement.modelview[k] = scene.modelview.inverse.m[k];
     }
-    const float ndcY = span.y / static_cast<float>(span.frame.height()) * 2 - 1;
-    for (int r = 0; r < 4; ++r) placement.rowTimesY[r] = placement.projection[r * 4 + 1] * ndcY;
-    placement.width = static_cast<float>(span.frame.width());
+    placement.width = static_cast<float>(width);
+    placement.height = static_cast<float>(height);
+}
+
+void buildVectorTables(const SpanShading& span, VectorTables& tables) {
+    buildMaterialTables(span.material, tables);
+    buildPlacementTable(span.scene, span.frame.width(), span.frame.height(), tables.placement);
 }
 
 HWY_EXPORT(ShadeBatch);
@@ -213,7 +226,7 @@ void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, Fragmen
 }
 
 void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    if (span.scene.simd)
+    if (span.options.simd)
         shadeBatchSimd(span, tables, batch, out);
     else
         shadeBatchScalar(span, batch, out);

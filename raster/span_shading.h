@@ -5,6 +5,7 @@
 #include "math/color.h"
 #include "math/vector3.h"
 #include "raster/fragment_record.h"
+#include "raster/raster_options.h"
 
 namespace rv {
 
@@ -33,6 +34,8 @@ struct SpanShading {
     float dtdx;
     // Also fill ShadedBatch's records: what the false-colour views of the frame show.
     bool record = false;
+    // The frame's, as read from the scene when it started.
+    RasterOptions options{};
 };
 
 // Up to shadingBatch consecutive fragments of a span with the values span filling
@@ -82,9 +85,8 @@ struct PlacementTable {
     // Both inverses, element (r, c) at r * 4 + c, widened exactly.
     double projection[16];
     double modelview[16];
-    // Projection row r times the row's ndc y: exact in double, the same for the whole span.
-    double rowTimesY[4];
     float width;
+    float height;
 };
 // A colour texture as the lanes read it: level 0 is the source image, levels 1
 // and up lie in the pyramid's storage.
@@ -125,19 +127,25 @@ struct VectorTables {
 
 // The tables for `span`.
 void buildVectorTables(const SpanShading& span, VectorTables& tables);
+// The parts of them that stay the same for a whole frame: the placement, for a
+// width x height frame of `scene`, and the lookup tables of one material.
+void buildPlacementTable(const Scene& scene, int width, int height, PlacementTable& placement);
+void buildMaterialTables(const Material& material, VectorTables& tables);
 
 // The definition, one fragment after the other: placeFragment, sampleTexture,
 // bumpNormal and lightFragment, exactly as span filling always called them.
 // Colours of dropped fragments are left as they were.
 void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out);
+// Fragment i of the batch alone, as shadeBatchScalar shades it.
+void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
 
 // The same bits through Highway's vector code for the best instruction set the
 // processor has (chosen on the first call); pads the batch first. `tables` are
 // buildVectorTables' for this span.
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
 
-// shadeBatchSimd, or shadeBatchScalar where the scene asks for the scalar code
-// (which needs no tables).
+// shadeBatchSimd, or shadeBatchScalar where the frame's options ask for the
+// scalar code (which needs no tables).
 void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
 
 } // namespace rv

@@ -7,14 +7,17 @@
 #include "raster/span_stepping-inl.h"
 
 #if HWY_ONCE
+#include <utility>
+
 namespace rv {
 
 void stepSpanScalar(SpanStepping& stepping, int count, float* const out[steppedCount]) {
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < steppedCount; ++c) {
-            out[c][i] = stepping.value[c];
-            stepping.value[c] += stepping.step[c];
-        }
+    // The values written out one by one at compile time: a loop over them costs a
+    // compare per value and fragment, which the fuzzer's instrumented build pays
+    // for with a call each (most of the time of a frame of many large polygons).
+    [&]<size_t... c>(std::index_sequence<c...>) {
+        for (int i = 0; i < count; ++i) ((out[c][i] = stepping.value[c], stepping.value[c] += stepping.step[c]), ...);
+    }(std::make_index_sequence<steppedCount>{});
 }
 
 HWY_EXPORT(StepSpan);

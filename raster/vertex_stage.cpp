@@ -24,24 +24,27 @@ Material materialOf(const SceneObject& object) {
             object.bumpMap};
 }
 
-void VertexStage::run(const Scene& scene, int width, int height, BandWorkers* workers) {
+void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
+    const Scene& scene = setup.scene;
     sources.clear();
     materials.clear();
     for (const SceneObject& object : scene.objects) {
         const int index = static_cast<int>(materials.size());
-        materials.push_back(materialOf(object));
+        materials.push_back(shadedMaterial(setup, materialOf(object)));
         for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
     }
     screenPolygons.resize(sources.size());
     const size_t chunks = chunkCount(sources.size());
     if (this->chunks.size() < chunks) this->chunks.resize(chunks);
     if (workers && chunks > 1)
-        workers->run(static_cast<int>(chunks), [&](int chunk) { runChunk(scene, width, height, chunk); });
+        workers->run(static_cast<int>(chunks), [&](int chunk) { runChunk(setup, chunk); });
     else
-        for (size_t chunk = 0; chunk < chunks; ++chunk) runChunk(scene, width, height, static_cast<int>(chunk));
+        for (size_t chunk = 0; chunk < chunks; ++chunk) runChunk(setup, static_cast<int>(chunk));
 }
 
-void VertexStage::runChunk(const Scene& scene, int width, int height, int chunkIndex) {
+void VertexStage::runChunk(const FrameSetup& setup, int chunkIndex) {
+    const Scene& scene = setup.scene;
+    const int width = setup.width, height = setup.height;
     Chunk& c = chunks[static_cast<size_t>(chunkIndex)];
     const size_t begin = static_cast<size_t>(chunkIndex) * chunkSize;
     const size_t end = std::min(sources.size(), begin + chunkSize);
@@ -54,7 +57,7 @@ void VertexStage::runChunk(const Scene& scene, int width, int height, int chunkI
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
         std::span<const Vector4> clipCoords = c.clipSpace;
-        if (scene.clipping) {
+        if (setup.options.clipping) {
             c.clipper.clip(vertices, clipCoords);
             vertices = c.clipper.vertices;
             clipCoords = c.clipper.clipSpace;

@@ -6,7 +6,7 @@
 #include "raster/clipping.h"
 #include "raster/edge.h"
 #include "raster/frame_buffer.h"
-#include "raster/material.h"
+#include "raster/frame_setup.h"
 
 namespace rv {
 
@@ -18,7 +18,8 @@ class Scene;
 // rows its spans can fall on.
 struct ScreenPolygon {
     // In the order drawObjects has always built them; they point into screen
-    // vertices the stage keeps until its next run. Scanning steps copies of them.
+    // vertices the stage keeps until its next run. Scanning steps copies of the
+    // ones it needs.
     std::span<const Edge> edges;
     // Rows from the lowest first row to the highest last row of its edges; empty
     // when no edge covers a row (clipped away, degenerate or NaN).
@@ -36,11 +37,11 @@ public:
     // Runs over every polygon of every object for a width x height frame, in
     // chunks on `workers` when given and the scene is large enough to pay for the
     // hand-off; the results do not depend on how the work was split.
-    void run(const Scene& scene, int width, int height, BandWorkers* workers = nullptr);
+    void run(const FrameSetup& setup, BandWorkers* workers = nullptr);
 
     // In the scene's order: objects in turn, each object's polygons in turn.
     std::span<const ScreenPolygon> polygons() const { return screenPolygons; }
-    const Material& material(int object) const { return materials[static_cast<size_t>(object)]; }
+    const ShadedMaterial& material(int object) const { return materials[static_cast<size_t>(object)]; }
 
 private:
     // A run of consecutive polygons processed on one thread, with storage of its own.
@@ -59,12 +60,12 @@ private:
         int object;
     };
 
-    void runChunk(const Scene& scene, int width, int height, int chunk);
+    void runChunk(const FrameSetup& setup, int chunk);
 
     std::vector<Source> sources;
     std::vector<Chunk> chunks;
     std::vector<ScreenPolygon> screenPolygons;
-    std::vector<Material> materials;
+    std::vector<ShadedMaterial> materials;
 };
 
 } // namespace rv

@@ -61,6 +61,14 @@ std::string readUpAxis(std::string_view text, std::optional<UpAxis>& up) {
     return "--up: expected x, y, z, -x, -y or -z, got '" + std::string(text) + "'";
 }
 
+std::string readMaxMemory(std::string_view text, std::uint64_t& bytes) {
+    int mib = 0;
+    if (std::string why = readWholeNumber("--max-memory", text, minMemoryMiB, maxMemoryMiB, mib); !why.empty())
+        return why;
+    bytes = static_cast<std::uint64_t>(mib) << 20;
+    return {};
+}
+
 std::string readBackground(std::string_view text, Background& background) {
     const std::optional<Background> named = backgroundNamed(text);
     if (!named) return "--background: expected white, grey or black, got '" + std::string(text) + "'";
@@ -96,6 +104,11 @@ std::string_view commonFlagsHelp() {
                       a negative one written --up=-z (default: the one the
                       file states, or its format's convention: z for
                       Blender, trueSpace and Valve SMD files, else y)
+  --max-memory MIB    memory this program may need for a model's scene and
+                      its frames, estimated from the model before the scene
+                      is built; a model over it is refused with status 2.
+                      64 to 16777216 MiB (default: half the physical memory,
+                      )" + std::to_string(defaultMemoryCeiling() >> 20) + R"( MiB here)
   --background white|grey|black
                       what both renderers clear to ('b' steps through them
                       in the viewer); a pixel counts as drawn by its depth,

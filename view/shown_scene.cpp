@@ -41,8 +41,9 @@ std::string ImportProgressLine::update(float fraction, double seconds) {
 
 std::string ImportProgressLine::finish() { return terminal_ && shown_ ? "\r\033[K" : ""; }
 
-std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
-                            SceneFacts* facts, const char* program, ImportedModel* keep) {
+std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uint64_t framePixels,
+                            std::vector<std::string>& warnings, SceneFacts* facts, const char* program,
+                            ImportedModel* keep) {
     if (options.model.empty()) {
         initScene(scene);
         return {};
@@ -58,7 +59,8 @@ std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vec
                                         [&](float fraction, double seconds) { write(line.update(fraction, seconds)); });
     write(line.finish());
     if (!imported.error.empty()) return imported.error;
-    ModelLoad load = buildLoadedModel(scene, options.model, imported.model, options.up);
+    ModelLoad load = buildLoadedModel(scene, options.model, imported.model, options.up,
+                                      {options.maxMemoryBytes, framePixels});
     warnings = std::move(load.warnings);
     if (facts && load.error.empty()) {
         facts->file = options.model;

@@ -28,13 +28,15 @@ struct SceneFacts {
 // model named by options.model (with the OpenGL path's lighting on), turned by
 // options.up. Returns the one line that ends the program ("FILE: reason"), or
 // empty; `warnings` gets the lines to print and carry on with ("FILE: what");
-// `facts`, when given, what was shown. An import that lasts reports its
-// progress on standard error as `program` (see ImportProgressLine). With
-// `keep`, the imported model is left there, to build the scene again (turned
-// another way) without importing it again.
-std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
-                            SceneFacts* facts = nullptr, const char* program = "rasterview",
-                            ImportedModel* keep = nullptr);
+// `facts`, when given, what was shown. A model whose scene and frames of up to
+// `framePixels` pixels would need more than options.maxMemoryBytes is refused
+// before it is built. An import that lasts reports its progress on standard
+// error as `program` (see ImportProgressLine). With `keep`, the imported model
+// is left there, to build the scene again (turned another way) without
+// importing it again.
+std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uint64_t framePixels,
+                            std::vector<std::string>& warnings, SceneFacts* facts = nullptr,
+                            const char* program = "rasterview", ImportedModel* keep = nullptr);
 
 // Builds the scene again from the model `buildShownScene` kept, its axis `up`
 // turned to +Z, keeping every switch of the scene (renderer, lighting,

@@ -183,7 +183,8 @@ class ImportRealModels : public ::testing::TestWithParam<RealModel> {};
 
 TEST_P(ImportRealModels, LoadWholeAndPlaced) {
     Scene scene;
-    const ModelLoad load = loadModel(scene, assimpModels + "/" + GetParam().path);
+    // Under the viewer's default ceiling, its window counted at 4K.
+    const ModelLoad load = loadModel(scene, assimpModels + "/" + GetParam().path, {}, {defaultMemoryCeiling(), 3840 * 2160});
     ASSERT_EQ(load.error, "");
     EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
     EXPECT_EQ(load.triangles, GetParam().triangles);
@@ -369,7 +370,7 @@ TEST(ImportFiles, TheFilesUpAxisOrTheOneAskedForIsTurnedToZ) {
     };
     for (const Case& c : cases) {
         Scene scene;
-        const ModelLoad load = loadModel(scene, fixtures + "/z_up.smd", {}, c.up);
+        const ModelLoad load = loadModel(scene, fixtures + "/z_up.smd", {}, {}, c.up);
         ASSERT_EQ(load.error, "");
         EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
         EXPECT_EQ(load.fileUp, UpAxis::z);
@@ -440,6 +441,19 @@ TEST(ImportFiles, ATextureThatCannotBeUsedSaysWhy) {
     ASSERT_EQ(load.warnings.size(), 1u);
     EXPECT_NE(load.warnings[0].find("cannot be used: a spherical mapping, which is not drawn"), std::string::npos)
         << load.warnings[0];
+}
+
+TEST(ImportFiles, OverTheMemoryCeilingTheSceneIsLeftAsItWas) {
+    const std::string cube = fixtures + "/cube.obj";
+    Scene scene;
+    initScene(scene);
+    const ModelLoad load = loadModel(scene, cube, {}, {std::uint64_t(64) << 20, 480 * 480});
+    EXPECT_EQ(load.error.rfind(cube + ": the scene would need about ", 0), 0u) << load.error;
+    EXPECT_NE(load.error.find(" (12 triangles), over the memory limit of 64 MiB; --max-memory MIB raises it"),
+              std::string::npos)
+        << load.error;
+    ASSERT_EQ(scene.objects.size(), 1u) << "the square stays";
+    EXPECT_EQ(scene.objects[0].polygons.size(), 1u);
 }
 
 TEST(ImportFiles, TimeCapIsSettable) {

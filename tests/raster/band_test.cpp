@@ -18,7 +18,7 @@
 namespace rv {
 
 void PrintTo(const RenderStats& s, std::ostream* out) {
-    *out << "{spans " << s.spans << ", shaded " << s.fragmentsShaded << ", plotted " << s.fragmentsPlotted << "}";
+    *out << "{spans " << s.spans << ", covered " << s.fragmentsCovered << ", plotted " << s.fragmentsPlotted << "}";
 }
 
 namespace {
@@ -227,7 +227,7 @@ private:
 TEST(BandedCrowd, EveryBandHeightGivesTheOneThreadFrame) {
     const Crowded crowd;
     const Drawn plain = drawPlain(crowd.scene, Crowded::side, Crowded::side);
-    ASSERT_LT(plain.stats.fragmentsPlotted, plain.stats.fragmentsShaded) << "the overlaps lose fragments";
+    ASSERT_LT(plain.stats.fragmentsPlotted, plain.stats.fragmentsCovered) << "the overlaps lose fragments";
     for (int threads : {2, 3})
         for (int bandHeight : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 24, 64}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(bandHeight) + " rows per band");

@@ -37,7 +37,7 @@ void expectSameFrame(const Render& a, const Render& b, const std::string& view) 
     EXPECT_TRUE(sameBits(a.image.rgb(), b.image.rgb())) << "picture, " << view;
     EXPECT_TRUE(sameBits(a.depth, b.depth)) << "depth, " << view;
     EXPECT_EQ(a.stats.spans, b.stats.spans) << view;
-    EXPECT_EQ(a.stats.fragmentsShaded, b.stats.fragmentsShaded) << view;
+    EXPECT_EQ(a.stats.fragmentsCovered, b.stats.fragmentsCovered) << view;
     EXPECT_EQ(a.stats.fragmentsPlotted, b.stats.fragmentsPlotted) << view;
 }
 
@@ -130,7 +130,7 @@ TEST_F(ClippedFrames, BehindTheEyeAndBeyondTheFarPlaneNothingIsDrawn) {
         setupView(scene, startSpin, startTilt, zoom);
         const Render clipped = render(480, true);
         EXPECT_EQ(clipped.stats.spans, 0) << "zoom " << zoom;
-        EXPECT_EQ(clipped.stats.fragmentsShaded, 0) << "zoom " << zoom;
+        EXPECT_EQ(clipped.stats.fragmentsCovered, 0) << "zoom " << zoom;
         EXPECT_GT(render(480, false).stats.fragmentsPlotted, 0) << "unclipped, zoom " << zoom << " shows a square";
     }
 }
@@ -165,7 +165,7 @@ TEST_F(ClippedFrames, TrianglesSharingACutDiagonalLeaveNoGapAndNoOverlap) {
         for (size_t i = 0; i < wrong.size(); ++i) wrong[i] = split.covered(i) != whole.covered(i);
         const long gaps = std::count(wrong.begin(), wrong.end(), true);
         EXPECT_EQ(gaps, 0) << view << "; picture: " << writeDiffPicture("split_square_diff", split.image, wrong);
-        EXPECT_EQ(split.stats.fragmentsShaded, split.coveredCount()) << view << ": pixels shaded twice";
+        EXPECT_EQ(split.stats.fragmentsCovered, split.coveredCount()) << view << ": pixels shaded twice";
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(FrameFixture, CoversTheProjectedSquare) {
         }
     reportMismatches("coverage_diff", wrong);
     EXPECT_GT(inside, 20000);
-    EXPECT_EQ(frame.stats.fragmentsPlotted, frame.stats.fragmentsShaded) << "one convex polygon: no overdraw";
+    EXPECT_EQ(frame.stats.fragmentsPlotted, frame.stats.fragmentsCovered) << "one convex polygon: no overdraw";
 }
 
 // Lighting scales all channels alike and the highlight adds white, so the hue of a
@@ -193,7 +193,7 @@ TEST(FrameSweep, AnyViewRendersInsideTheFrame) {
                 setupView(scene, startSpin + 67.0f * k, startTilt + 73.0f * k, zoom, small, small);
                 prepareFrame(frame, small, small, &image);
                 drawObjects(scene, frame);
-                ASSERT_LE(frame.stats.fragmentsPlotted, frame.stats.fragmentsShaded);
+                ASSERT_LE(frame.stats.fragmentsPlotted, frame.stats.fragmentsCovered);
                 plotted += frame.stats.fragmentsPlotted;
             }
         EXPECT_GT(plotted, 0) << "clipping " << clipping;

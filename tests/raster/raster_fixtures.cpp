@@ -117,8 +117,8 @@ std::string firstDifference(const char* what, const std::vector<float>& a, const
 std::string bitDifference(const FrameResult& a, const FrameResult& b) {
     if (a.stats != b.stats)
         return "counters differ: spans " + std::to_string(a.stats.spans) + " vs " + std::to_string(b.stats.spans) +
-               ", shaded " + std::to_string(a.stats.fragmentsShaded) + " vs " +
-               std::to_string(b.stats.fragmentsShaded) + ", plotted " + std::to_string(a.stats.fragmentsPlotted) +
+               ", covered " + std::to_string(a.stats.fragmentsCovered) + " vs " +
+               std::to_string(b.stats.fragmentsCovered) + ", plotted " + std::to_string(a.stats.fragmentsPlotted) +
                " vs " + std::to_string(b.stats.fragmentsPlotted);
     if (std::string d = firstDifference("depth", a.depth, b.depth); !d.empty()) return d;
     return firstDifference("colour", a.rgb, b.rgb);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <ostream>
+
 #include "raster/draw_objects.h"
+#include "raster/frame_setup.h"
+#include "raster/frame_view.h"
 #include "raster/scanline.h"
 #include "raster_fixtures.h"
 
@@ -148,6 +154,78 @@ TEST(ScanPolygon, TrianglesSharingADiagonalTileTheQuad) {
         }
     EXPECT_GT(covered, 100);
 }
+
+
+// Polygons of few edges take their newcomers from a sorted list, more from the
+// edge table: on the same polygon both must add the same edges on the same
+// rows in the same order, or ties in x and shared corners pair other edges.
+struct WalkCase {
+    const char* name;
+    std::vector<std::array<float, 3>> corners;  // window x, y and depth
+    // A second loop of the same polygon, when not empty.
+    std::vector<std::array<float, 3>> second = {};
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+class SortedAndTableWalks : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(SortedAndTableWalks, FillAlike) {
+    const WalkCase& c = GetParam();
+    Scene scene = flatScene();
+    scene.ambient = {0.5f, 0.25f, 1, 1};
+    VertexMaker v;
+    std::vector<Edge> edges;
+    for (const auto* corners : {&c.corners, &c.second}) {
+        std::vector<const ScreenVertex*> loop;
+        for (const auto& [x, y, z] : *corners) loop.push_back(&v.at(x, y, z, {x, y, 1}));
+        if (loop.empty()) continue;
+        const std::vector<Edge> sides = loopEdges(loop);
+        edges.insert(edges.end(), sides.begin(), sides.end());
+    }
+    auto draw = [&](size_t sortedMost, RowRange rows) {
+        FrameBuffer frame;
+        MemoryImage image(24, 24);
+        prepareFrame(frame, 24, 24, &image);
+        const FrameSetup setup(scene, 24, 24);
+        ScanScratch scratch;
+        scratch.sortedWaitingMost = sortedMost;
+        scanPolygon(edges, setup, FrameView(frame), shadedMaterial(setup, plainMaterial()), rows, 0, scratch);
+        return captureFrame(frame, image);
+    };
+    for (const RowRange rows : {RowRange{0, 24}, RowRange{7, 13}}) {
+        const FrameResult sorted = draw(16, rows), table = draw(0, rows);
+        EXPECT_EQ(bitDifference(sorted, table), "") << "rows " << rows.begin << " to " << rows.end;
+    }
+}
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SortedAndTableWalks,
+    ::testing::Values(
+        WalkCase{"ordinary", {{{4, 1, 0.1f}, {20, 10, 0.5f}, {8, 20, 0.9f}}}},
+        WalkCase{"thin", {{{2, 2, 0.2f}, {2.1f, 21, 0.3f}, {2.4f, 2.2f, 0.4f}}}},
+        WalkCase{"collinear", {{{1, 1, 0.5f}, {10, 10, 0.5f}, {20, 20, 0.5f}}}},
+        WalkCase{"one point", {{{5, 5, 0.5f}, {5, 5, 0.5f}, {5, 5, 0.5f}}}},
+        WalkCase{"one row high", {{{1, 5.2f, 0.1f}, {20, 5.4f, 0.2f}, {10, 5.6f, 0.3f}}}},
+        WalkCase{"corners on row boundaries", {{{3, 2.5f, 0.1f}, {15, 7.5f, 0.2f}, {8, 12.5f, 0.3f}}}},
+        WalkCase{"equal x at the start", {{{5, 1, 0.1f}, {5, 20, 0.2f}, {15, 10, 0.3f}}}},
+        WalkCase{"vertical and flat sides", {{{5, 3, 0.1f}, {15, 3, 0.2f}, {5, 18, 0.3f}}}},
+        WalkCase{"below and above the frame", {{{3, -10, 0.1f}, {20, 5, 0.2f}, {8, 40, 0.3f}}}},
+        WalkCase{"NaN corner", {{{3, 2, 0.1f}, {nan, 9, 0.2f}, {8, 20, 0.3f}}}},
+        WalkCase{"NaN row", {{{3, 2, 0.1f}, {12, nan, 0.2f}, {8, 20, 0.3f}}}},
+        WalkCase{"infinite corners", {{{-inf, 3, 0.1f}, {inf, 12, 0.2f}, {8, 20, 0.3f}}}},
+        WalkCase{"through the eye plane", {{{-3e9f, -2e9f, -5}, {4e9f, 1e9f, 7}, {8, 20, 0.3f}}}},
+        WalkCase{"infinite rows", {{{3, -inf, 0.1f}, {12, 9, 0.2f}, {8, inf, 0.3f}}}},
+        WalkCase{"star", {{{12, 1, 0.1f}, {15, 22, 0.2f}, {2, 8, 0.3f}, {22, 8, 0.4f}, {9, 22, 0.5f}}}},
+        WalkCase{"quad with shared rows", {{{2, 4, 0.1f}, {20, 4, 0.2f}, {20, 16, 0.3f}, {2, 16, 0.4f}}}},
+        // Two sides at the same x on every row, joining on the same row: which one
+        // closes the left span and which opens the right one is their join order.
+        WalkCase{"two loops meeting along a side",
+                 {{{2, 2, 0.1f}, {10, 2, 0.1f}, {10, 20, 0.1f}}},
+                 {{{10, 2, 0.9f}, {18, 2, 0.9f}, {10, 20, 0.9f}}}}));
 
 } // namespace
 

@@ -191,7 +191,8 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
                                pick(-0.01f, 0.01f),
                                pick(-0.01f, 0.01f),
                                // Every other round keeps the records the false-colour views show.
-                               round % 2 == 0};
+                               round % 2 == 0,
+                               rasterOptionsOf(scene)};
         VectorTables tables;
         buildVectorTables(span, tables);
         FragmentBatch batch;

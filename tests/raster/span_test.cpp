@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <vector>
 
 #include "raster/span.h"
 #include "raster_fixtures.h"
@@ -37,7 +40,7 @@ TEST_F(SpanFixture, CoversTheRoundedHalfOpenRange) {
     EXPECT_FLOAT_EQ(depthAt(11), 0.2f) << "three pixels share the difference";
     EXPECT_FLOAT_EQ(depthAt(12), 0.3f);
     EXPECT_EQ(image.spansOpened, 1);
-    EXPECT_EQ(frame.stats.fragmentsShaded, 3);
+    EXPECT_EQ(frame.stats.fragmentsCovered, 3);
 }
 
 TEST_F(SpanFixture, EmptySpanOpensNoBracket) {
@@ -98,6 +101,80 @@ TEST_F(SpanFixture, EveryFragmentTakesThePolygonsMaterial) {
     for (int x = 2; x < 6; ++x)
         EXPECT_EQ(image.at(x, 5), (Color{0.75f, 0.5f, 0.25f, 1})) << "diffuse under full ambient plus specular at " << x;
 }
+
+
+// A span lying behind what its row holds is passed over without stepping it,
+// judged by a bound on the rounding of its depths: whatever the bound says,
+// each column must end as the test of its own stepped depth decides. Row 5 is
+// filled first with depths `stored` away from the span's exact ones.
+struct HiddenCase {
+    const char* name;
+    float zLeft, zRight;
+    // Added to the span's exact depth at each column for the depth stored there.
+    float storedOffset;
+    // Columns [emptyFrom, width) hold nothing (-1: none).
+    int emptyFrom = -1;
+    // Every column stores the span's nearest exact depth plus the offset.
+    bool flat = false;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* out) { *out << c.name; }
+
+class HiddenSpans : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenSpans, EachColumnAsItsOwnTestDecides) {
+    const HiddenCase& c = GetParam();
+    constexpr int width = 400;
+    for (const bool simd : {false, true}) {
+        Scene scene = flatScene();
+        scene.simd = simd;
+        FrameBuffer frame;
+        MemoryImage image(width, 8);
+        prepareFrame(frame, width, 8, &image);
+        VertexMaker v;
+        const Edge left(v.at(0, 0, c.zLeft), v.at(0, 10, c.zLeft));
+        const Edge right(v.at(width, 0, c.zRight), v.at(width, 10, c.zRight));
+        // The depths span filling steps to, one float addition after the other.
+        std::vector<float> depth(width);
+        const float dz = (c.zRight - c.zLeft) / static_cast<float>(width);
+        float z = c.zLeft;
+        for (int x = 0; x < width; ++x, z += dz) depth[x] = z;
+        float* row = frame.depth() + 5 * width;
+        for (int x = 0; x < width; ++x) {
+            const double exact = c.zLeft + (static_cast<double>(c.zRight) - c.zLeft) * x / width;
+            const double base = c.flat ? std::min(c.zLeft, c.zRight) : exact;
+            row[x] = c.emptyFrom >= 0 && x >= c.emptyFrom ? FrameBuffer::empty
+                                                          : static_cast<float>(base + c.storedOffset);
+        }
+        const std::vector<float> before(row, row + width);
+        fillSpan(scene, frame, 5, left, right);
+        long passed = 0;
+        for (int x = 0; x < width; ++x) {
+            const bool passes = depth[x] < before[x];
+            passed += passes;
+            ASSERT_TRUE(sameBits(row[x], passes ? depth[x] : before[x]))
+                << (simd ? "vector" : "scalar") << ", column " << x << ": " << row[x];
+        }
+        EXPECT_EQ(frame.stats.fragmentsPlotted, passed);
+        EXPECT_EQ(frame.stats.fragmentsCovered, width);
+        EXPECT_EQ(image.spansOpened, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HiddenSpans,
+    ::testing::Values(HiddenCase{"far behind", 0.3f, 0.7f, -0.1f}, HiddenCase{"far in front", 0.3f, 0.7f, 0.1f},
+                      // Within the rounding of 400 additions: only each column's own test can tell.
+                      HiddenCase{"a hair behind", 0.3f, 0.7f, -1e-7f},
+                      HiddenCase{"a hair in front", 0.3f, 0.7f, 1e-7f},
+                      HiddenCase{"equal", 0.5f, 0.5f, 0},
+                      HiddenCase{"large depths", -3e5f, 7e5f, -1e-1f},
+                      HiddenCase{"behind with an empty end", 0.3f, 0.7f, -0.1f, 350},
+                      HiddenCase{"nothing stored", 0.3f, 0.7f, -0.1f, 0},
+                      // Steps of -0.6 units in the last place each round to a whole unit: the
+                      // stepped depths end 160 units nearer than the exact line, in front of
+                      // depths no nearer than the line anywhere.
+                      HiddenCase{"rounding runs ahead", 0.75f, 0.75f - 240 * 0x1p-24f, 0, -1, true}));
 
 } // namespace
 

@@ -56,7 +56,7 @@ TEST_F(RastershotOnX, BothRenderersWriteThreePicturesNameThemGiveASummaryAndThre
     EXPECT_EQ(software.find("\"glImageMedianMs\": null"), std::string::npos) << "a display is present: " << software;
     EXPECT_NE(software.find("\"threads\": " + std::to_string(coreCount()) + ","), std::string::npos) << software;
     EXPECT_EQ(opengl.rfind("{\"renderer\": \"opengl\", ", 0), 0u) << opengl;
-    EXPECT_NE(opengl.find("\"fragmentsShaded\": null"), std::string::npos) << opengl;
+    EXPECT_NE(opengl.find("\"fragmentsCovered\": null"), std::string::npos) << opengl;
     // The viewer's difference view: both renderers drawn, read back, compared and shown.
     EXPECT_EQ(difference.rfind("{\"renderer\": \"difference\", \"width\": 480, \"height\": 480, \"frames\": 2, ", 0), 0u)
         << difference;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "raster/frame_setup.h"
 #include "raster/frame_view.h"
 #include "raster/scanline.h"
 #include "raster/span.h"
@@ -38,12 +39,14 @@ Material plainMaterial(const Texture* colorTexture, const Texture* bumpMap) {
 
 void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& frame, const Material& material) {
     ScanScratch scratch;
-    scanPolygon(edges, scene, FrameView(frame), material, {0, frame.height()}, 0, scratch);
+    const FrameSetup setup(scene, frame.width(), frame.height());
+    scanPolygon(edges, setup, FrameView(frame), shadedMaterial(setup, material), {0, frame.height()}, 0, scratch);
 }
 
 void fillSpan(const Scene& scene, FrameBuffer& frame, int y, const Edge& left, const Edge& right,
               const Material& material) {
-    fillSpan(scene, FrameView(frame), y, left, right, material);
+    const FrameSetup setup(scene, frame.width(), frame.height());
+    fillSpan(setup, FrameView(frame), y, left, right, shadedMaterial(setup, material));
 }
 
 } // namespace rv

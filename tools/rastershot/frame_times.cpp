@@ -33,7 +33,7 @@ std::string toJson(const RendererReport& r) {
     return std::string("{\"renderer\": \"") + r.renderer + "\", \"width\": " + number(r.width) +
            ", \"height\": " + number(r.height) + ", \"frames\": " + number(r.frames) +
            ", \"threads\": " + (r.threads ? number(*r.threads) : "null") +
-           ", \"fragmentsShaded\": " + count(&RenderStats::fragmentsShaded) +
+           ", \"fragmentsCovered\": " + count(&RenderStats::fragmentsCovered) +
            ", \"fragmentsPlotted\": " + count(&RenderStats::fragmentsPlotted) +
            ", \"spans\": " + count(&RenderStats::spans) + ", \"medianMs\": " + milliseconds(r.times.medianMs) +
            ", \"minMs\": " + milliseconds(r.times.minMs) +
