@@ -108,8 +108,9 @@ std::string turnModelUp() {
     if (std::string error = turnShownModel(viewer.scene, viewer.model, viewer.modelPath, next); !error.empty())
         return error;
     viewer.modelUp = next;
-    // The textures are new: their pyramids with them.
+    // The textures are new: their pyramids with them, and OpenGL's copies, which may sit at the old addresses.
     prepareRendering(viewer.scene, viewer.frame);
+    viewer.glTextures.forget();
     return "the model's " + std::string(upAxisName(next)) + " axis up" +
            (next == viewer.fileUp ? " (the file's own)" : " (the file's own: " + std::string(upAxisName(viewer.fileUp)) + ")");
 }
