@@ -32,12 +32,9 @@ run: build-run
 	@scripts/run.sh
 
 # Unit, end-to-end and robustness tests; the unit tests again under ASan + UBSan;
-# the threaded ones under ThreadSanitizer; then a bounded libFuzzer run. An
-# end-to-end test that fails runs once more: they drive a real X server, whose
-# timing a shared, loaded machine can upset; one that fails twice fails the run.
+# the threaded ones under ThreadSanitizer; then a bounded libFuzzer run.
 test: build build-asan build-tsan build-fuzz
-	@ctest --preset default -j 2 -LE e2e
-	@ctest --preset default -j 2 -L e2e --repeat until-pass:2
+	@ctest --preset default -j 2
 	@ctest --preset asan -j 2
 	@ctest --preset tsan -j 2
 	@ctest --preset fuzz
