@@ -44,9 +44,7 @@ std::string startViewer(int& argc, char** argv, const ViewerOptions& options) {
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutIdleFunc(idleRedraw);
-    viewer.scene.simd = options.common.simd;
-    capSimdTargets(options.common);
-    prepareRendering(viewer.scene, viewer.frame);
+    prepareSoftwarePath(viewer.scene, viewer.frame, options.common);
     viewer.software.emplace(options.common.threads, options.present);
     viewer.view.present = options.present;
     viewer.shotsDirectory = options.shotsDirectory;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/load_model.h"
+#include "view/software_path.h"
 
 namespace rv {
 
@@ -14,6 +15,12 @@ std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vec
     ModelLoad load = loadModel(scene, options.model, options.import);
     warnings = std::move(load.warnings);
     return load.error;
+}
+
+void prepareSoftwarePath(Scene& scene, FrameBuffer& frame, const CommonOptions& options) {
+    scene.simd = options.simd;
+    capSimdTargets(options);
+    prepareRendering(scene, frame);
 }
 
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings) {
