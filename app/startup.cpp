@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/frame_loop.h"
@@ -17,16 +18,18 @@ namespace rv {
 
 namespace {
 
+using DisplayConnection = std::unique_ptr<::Display, int (*)(::Display*)>;
+
 // GLUT reports a missing display with its own raw message and exit status 1;
 // asking X first lets us say what to do and exit 2 like any other start-up fault.
-bool displayOpens(const std::vector<std::string>& glutArguments) {
+// The connection is kept until GLUT has one of its own: closing the server's only
+// client makes an X server with no desktop (Xvfb, xvfb-run) reset, and GLUT,
+// connecting during the reset, is refused and ends the program with status 1.
+DisplayConnection openDisplay(const std::vector<std::string>& glutArguments) {
     const char* name = nullptr;
     for (size_t i = 1; i + 1 < glutArguments.size(); ++i)
         if (glutArguments[i] == "-display") name = glutArguments[i + 1].c_str();
-    ::Display* display = XOpenDisplay(name);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    return DisplayConnection(XOpenDisplay(name), XCloseDisplay);
 }
 
 } // namespace
@@ -70,7 +73,8 @@ int viewerMain(int argc, char** argv) {
     std::vector<std::string> warnings;
     const std::string sceneError = buildShownScene(viewer.scene, commandLine.options.common, warnings);
     if (!reportSceneLoad("rasterview", sceneError, warnings)) return 2;
-    if (!displayOpens(commandLine.glutArguments)) {
+    DisplayConnection probe = openDisplay(commandLine.glutArguments);
+    if (!probe) {
         std::fputs("rasterview: no X display (DISPLAY is unset or cannot be opened); run it on a desktop or under "
                    "xvfb-run\n",
                    stderr);
@@ -82,6 +86,7 @@ int viewerMain(int argc, char** argv) {
     int glutArgc = static_cast<int>(commandLine.glutArguments.size());
     if (const std::string why = startViewer(glutArgc, glutArgv.data(), commandLine.options); !why.empty())
         return fail(why);
+    probe.reset();
     glutMainLoop();
     return 0;
 }
