@@ -1,6 +1,8 @@
 # Thin wrapper over CMake presets; see README.md.
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps build build-run build-asan build-tsan build-fuzz run test exhaustive fuzz-long clean
+# Every core the machine has, for builds and test runs alike.
+JOBS := $(shell nproc)
+.PHONY: all deps build build-run build-asan build-tsan build-fuzz run check test exhaustive fuzz-long clean
 
 all: build
 
@@ -9,37 +11,38 @@ deps:
 
 build: deps
 	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j 2
+	@cmake --build --preset default -j $(JOBS)
 
 build-asan: deps
 	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j 2
+	@cmake --build --preset asan -j $(JOBS)
 
 build-tsan: deps
 	@cmake --preset tsan >/dev/null
-	@cmake --build --preset tsan -j 2
+	@cmake --build --preset tsan -j $(JOBS)
 
 build-fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j 2
+	@cmake --build --preset fuzz -j $(JOBS)
 
 # Only what scripts/run.sh runs, so that a first run does not wait for the test suite.
 build-run: deps
 	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j 2 --target rasterview rastershot viewer_tour
+	@cmake --build --preset default -j $(JOBS) --target rasterview rastershot viewer_tour
 
 run: build-run
 	@scripts/run.sh
 
+# The inner loop: the unit tests and the threaded ones, under a minute once built.
+check: build
+	@ctest --preset default -j $(JOBS) -L '^(unit|threads)$$'
+
 # Unit, end-to-end and robustness tests; the unit tests again under ASan + UBSan;
-# the threaded ones under ThreadSanitizer; then a bounded libFuzzer run. An
-# end-to-end test that fails runs once more: they drive a real X server, whose
-# timing a shared, loaded machine can upset; one that fails twice fails the run.
+# the threaded ones under ThreadSanitizer; then a bounded libFuzzer run.
 test: build build-asan build-tsan build-fuzz
-	@ctest --preset default -j 2 -LE e2e
-	@ctest --preset default -j 2 -L e2e --repeat until-pass:2
-	@ctest --preset asan -j 2
-	@ctest --preset tsan -j 2
+	@ctest --preset default -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 	@ctest --preset fuzz
 
 # Checks over every float input, minutes each: the vector mip-level logarithm

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/frame_loop.h"
@@ -21,16 +22,18 @@ namespace rv {
 
 namespace {
 
+using DisplayConnection = std::unique_ptr<::Display, int (*)(::Display*)>;
+
 // GLUT reports a missing display with its own raw message and exit status 1;
 // asking X first lets us say what to do and exit 2 like any other start-up fault.
-bool displayOpens(const std::vector<std::string>& glutArguments) {
+// The connection is kept until GLUT has one of its own: closing the server's only
+// client makes an X server with no desktop (Xvfb, xvfb-run) reset, and GLUT,
+// connecting during the reset, is refused and ends the program with status 1.
+DisplayConnection openDisplay(const std::vector<std::string>& glutArguments) {
     const char* name = nullptr;
     for (size_t i = 1; i + 1 < glutArguments.size(); ++i)
         if (glutArguments[i] == "-display") name = glutArguments[i + 1].c_str();
-    ::Display* display = XOpenDisplay(name);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    return DisplayConnection(XOpenDisplay(name), XCloseDisplay);
 }
 
 // The window's name in UTF-8 for the title bar: GLUT sets it as Latin-1 text,
@@ -66,9 +69,7 @@ std::string startViewer(int& argc, char** argv, const ViewerOptions& options) {
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutIdleFunc(idleRedraw);
-    viewer.scene.simd = options.common.simd;
-    capSimdTargets(options.common);
-    prepareRendering(viewer.scene, viewer.frame);
+    prepareSoftwarePath(viewer.scene, viewer.frame, options.common);
     viewer.software.emplace(options.common.threads, options.present);
     viewer.view.present = options.present;
     viewer.view.background = options.common.background;
@@ -102,7 +103,8 @@ int viewerMain(int argc, char** argv) {
     if (!reportSceneLoad("rasterview", sceneError, warnings)) return 2;
     viewer.fileUp = viewer.model.up;
     viewer.modelUp = commandLine.options.common.up.value_or(viewer.fileUp);
-    if (!displayOpens(commandLine.glutArguments)) {
+    DisplayConnection probe = openDisplay(commandLine.glutArguments);
+    if (!probe) {
         std::fputs("rasterview: no X display (DISPLAY is unset or cannot be opened); run it on a desktop or under "
                    "xvfb-run\n",
                    stderr);
@@ -114,6 +116,7 @@ int viewerMain(int argc, char** argv) {
     int glutArgc = static_cast<int>(commandLine.glutArguments.size());
     if (const std::string why = startViewer(glutArgc, glutArgv.data(), commandLine.options); !why.empty())
         return fail(why);
+    probe.reset();
     glutMainLoop();
     return 0;
 }

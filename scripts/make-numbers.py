@@ -27,6 +27,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "numbers"))
 from bench_runs import read_benchmarks  # noqa: E402
+from code_state import code_stamp  # noqa: E402
 from readme_blocks import splice  # noqa: E402
 from tables import compare_table, count, figure, markdown  # noqa: E402
 
@@ -80,28 +81,19 @@ def cpu_model():
     return "an unknown processor"
 
 
-def commit():
-    head = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT, stdout=subprocess.PIPE,
-                          text=True).stdout.strip() or "unknown"
-    # The figures describe the code; what this script writes does not count as a change.
-    changed = subprocess.run(["git", "diff", "--quiet", "HEAD", "--", ".", ":!README.md", ":!docs"],
-                             cwd=ROOT).returncode != 0
-    return head + (" with uncommitted changes" if changed else "")
-
-
 class Machine:
     """Facts printed above every table: what a reader needs to weigh the figures."""
 
     def __init__(self):
         self.cpu = cpu_model()
         self.cores = os.cpu_count()
-        self.commit = commit()
+        self.code = code_stamp(ROOT)
         self.date = datetime.date.today().isoformat()
         self.vector = "unknown"
 
     def facts(self, load, extra=""):
         return (f"Machine: {self.cpu}, {self.cores} cores, vector shading {self.vector}{extra}; "
-                f"load average {load:.1f} when the run began. Code of commit {self.commit}, {self.date}.")
+                f"load average {load:.1f} when the run began. Code: {self.code}; {self.date}.")
 
 
 def block(commands, facts, caption, table):
@@ -268,6 +260,8 @@ def main():
     os.makedirs(os.path.join(ROOT, "out", "numbers"), exist_ok=True)
 
     machine = Machine()
+    if "not reproducible" in machine.code:
+        print(f"make-numbers: {machine.code}; the tables will say so", file=sys.stderr)
     blocks = {"vector": vector_table(settings, machine)}
     blocks["threads"] = threads_table(settings, machine)
     blocks["band-height"] = band_table(settings, machine)

@@ -7,6 +7,7 @@
 
 #include "model/load_model.h"
 #include "view/camera.h"
+#include "view/software_path.h"
 
 namespace rv {
 
@@ -89,6 +90,12 @@ std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::
     scene.clipping = clipping;
     scene.simd = simd;
     return load.error;
+}
+
+void prepareSoftwarePath(Scene& scene, FrameBuffer& frame, const CommonOptions& options) {
+    scene.simd = options.simd;
+    capSimdTargets(options);
+    prepareRendering(scene, frame);
 }
 
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/model_data.h"
+#include "raster/frame_buffer.h"
 #include "scene/scene.h"
 #include "view/common_flags.h"
 
@@ -43,6 +44,12 @@ std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uin
 // mip-mapping, clipping, vector code) as it was. Returns the one line of an
 // error, and then the scene is as before; warnings were said the first time.
 std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::string& path, UpAxis up);
+
+// The software path's start-up, once the scene is built and before the first
+// frame, the same in both programs so that their pictures agree to the bit:
+// vector shading on or off, the run-time dispatch capped at --simd-max, and the
+// frame buffer and mip pyramids prepared.
+void prepareSoftwarePath(Scene& scene, FrameBuffer& frame, const CommonOptions& options);
 
 // The program's name, then each line, on standard error; true when `error` is empty.
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings);

@@ -2,12 +2,15 @@
 minima from repetitions, columns of one run side by side, blocks spliced."""
 
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_runs import read_benchmarks  # noqa: E402
+from code_state import code_stamp  # noqa: E402
 from readme_blocks import splice  # noqa: E402
 from tables import compare_table, figure  # noqa: E402
 
@@ -88,6 +91,60 @@ class Splice(unittest.TestCase):
         for page, message in cases:
             with self.assertRaisesRegex(ValueError, message, msg=page):
                 splice(page, {"a": "table"})
+
+
+class CodeStamp(unittest.TestCase):
+    """A table names a commit only when that commit alone made its figures."""
+
+    def git(self, *args):
+        subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t", *args], cwd=self.root, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.root = self.scratch.name
+        self.git("init", "-q")
+        for name in ("code.cpp", "README.md"):
+            with open(os.path.join(self.root, name), "w") as f:
+                f.write("one\n")
+        self.git("add", ".")
+        self.git("commit", "-q", "-m", "first")
+        self.head = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=self.root, stdout=subprocess.PIPE,
+                                   text=True, check=True).stdout.strip()
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def write(self, name, text):
+        os.makedirs(os.path.dirname(os.path.join(self.root, name)), exist_ok=True)
+        with open(os.path.join(self.root, name), "w") as f:
+            f.write(text)
+
+    def test_clean_tree_names_its_commit(self):
+        self.assertEqual(code_stamp(self.root), f"commit {self.head}")
+        # The tables' own page and pictures are what the script writes, not code it measured.
+        self.write("README.md", "tables\n")
+        self.write("docs/images/new.png", "png")
+        self.assertEqual(code_stamp(self.root), f"commit {self.head}")
+
+    def test_changes_make_it_say_no_commit_reproduces_it(self):
+        def staged():
+            self.write("code.cpp", "two\n")
+            self.git("add", "code.cpp")
+        cases = [("edited", lambda: self.write("code.cpp", "two\n")),
+                 ("untracked", lambda: self.write("raster/new_stage.cpp", "new\n")),
+                 ("staged", staged)]
+        for label, change in cases:
+            with self.subTest(label):
+                self.git("reset", "-q", "--hard")
+                self.git("clean", "-q", "-fd")
+                change()
+                self.assertEqual(code_stamp(self.root),
+                                 f"commit {self.head} with uncommitted changes: not reproducible from a commit")
+
+    def test_outside_git_says_so(self):
+        with tempfile.TemporaryDirectory() as bare:
+            self.assertEqual(code_stamp(bare), "code outside any git commit: not reproducible from a commit")
 
 
 if __name__ == "__main__":

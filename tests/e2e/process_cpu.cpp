@@ -40,20 +40,35 @@ bool anyThreadRunnable(pid_t pid) {
     return false;
 }
 
-IdleWait waitUntilIdle(pid_t pid, std::chrono::milliseconds limit) {
+IdleWait waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
     // Long enough to span the gap between two GL calls, short enough to keep a session quick.
     constexpr std::chrono::milliseconds poll(2), quiet(6), noWake(25);
+    // One figure per process; nothing once any of them has gone.
+    auto cpu = [&] {
+        std::vector<long long> times;
+        for (const pid_t pid : pids) {
+            const std::optional<long long> ns = cpuNanoseconds(pid);
+            if (!ns) return std::optional<std::vector<long long>>();
+            times.push_back(*ns);
+        }
+        return std::optional(times);
+    };
+    auto anyRunnable = [&] {
+        for (const pid_t pid : pids)
+            if (anyThreadRunnable(pid)) return true;
+        return false;
+    };
     const auto start = Clock::now();
-    std::optional<long long> last = cpuNanoseconds(pid);
+    std::optional<std::vector<long long>> last = cpu();
     bool woke = false;
     auto lastBusy = start;
     for (;;) {
         std::this_thread::sleep_for(poll);
-        const std::optional<long long> now = cpuNanoseconds(pid);
+        const std::optional<std::vector<long long>> now = cpu();
         const auto t = Clock::now();
         if (!now) return {true, lastBusy - start};
-        if (now != last || anyThreadRunnable(pid)) {
+        if (now != last || anyRunnable()) {
             woke = true;
             last = now;
             lastBusy = t;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 #include <sys/types.h>
 
 namespace rv {
@@ -23,9 +24,15 @@ struct IdleWait {
     std::chrono::duration<double, std::milli> busy;
 };
 
-// Waits until the process, woken by input just sent, has used no CPU and had
-// no runnable thread for a few milliseconds. One that handled everything before the first look never wakes;
-// one that has gone counts as idle (its exit is for the caller to report).
-IdleWait waitUntilIdle(pid_t pid, std::chrono::milliseconds limit);
+// Waits until every process given, woken by input just sent, has used no CPU
+// and had no runnable thread for a few milliseconds. Pass the program together
+// with its X server: a program waiting for the server's reply to a request
+// (the GL library asks for the window's size and copies each frame to it) uses
+// no CPU and is not runnable, yet is in the middle of its work while the server,
+// on a busy machine, waits for a core; then the program alone looks idle before
+// it has drawn. Input still inside the server, not yet written to the program,
+// is the same case. Processes that handled everything before the first look
+// never wake; one that has gone counts as idle (its exit is for the caller to report).
+IdleWait waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::milliseconds limit);
 
 } // namespace rv

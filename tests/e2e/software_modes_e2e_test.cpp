@@ -51,10 +51,12 @@ Shots tour(const Mode& mode) {
     ViewerRun run(RV_VIEWER, optionsFor(mode));
     RgbImage8 last = run.settled();
     Shots shots;
-    auto step = [&](const char* label, auto&& input) {
+    // A key that shows a notice is shot once the notice has gone: on a loaded
+    // machine the shot can come after its two seconds in one run and before in another.
+    auto step = [&](const char* label, auto&& input, bool notice = false) {
         input();
         run.changedFrom(last);
-        last = run.drawnOut();
+        last = notice ? run.afterNotices() : run.drawnOut();
         shots.emplace_back(label, last);
     };
     step("startup", [&] { run.typeKey(XK_g); });
@@ -64,7 +66,7 @@ Shots tour(const Mode& mode) {
     });
     step("resized", [&] { run.resize(1000, 700); });
     step("grazing", [&] { run.drag(leftButton, 0, -84); });
-    step("nearest-texels", [&] { run.typeKey(XK_a); });
+    step("nearest-texels", [&] { run.typeKey(XK_a); }, true);
     step("opengl", [&] { run.typeKey(XK_g); });
     EXPECT_EQ(run.output(), "") << "GL errors";
     return shots;

@@ -125,7 +125,7 @@ RgbImage8 ViewerRun::changedFrom(const RgbImage8& before, milliseconds timeout) 
 }
 
 RgbImage8 ViewerRun::drawnOut() {
-    if (!waitUntilIdle(viewer.processId(), std::chrono::seconds(30)).idle)
+    if (!waitUntilIdle(processIds(), std::chrono::seconds(30)).idle)
         throw std::runtime_error("the viewer was still busy after 30 s");
     return settled();
 }

@@ -40,8 +40,8 @@ public:
     // the timeout the unchanged picture is returned for the caller's check to fail on.
     RgbImage8 changedFrom(const RgbImage8& before, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // The picture once the program has drawn everything asked of it so far: it
-    // has used no CPU for a while, then the picture settles. A slow frame can
-    // look settled while the next one is still being drawn; this cannot.
+    // and its X server have used no CPU for a while, then the picture settles. A
+    // slow frame can look settled while the next one is still being drawn; this cannot.
     RgbImage8 drawnOut();
     // The picture once every notice shown so far has had its time and gone.
     RgbImage8 afterNotices();
@@ -60,6 +60,8 @@ public:
     XSession& session() { return x; }
     Window windowId() const { return window; }
     pid_t processId() const { return viewer.processId(); }
+    // The program and its X server: idle only when both are (see waitUntilIdle).
+    std::vector<pid_t> processIds() const { return {viewer.processId(), server.processId()}; }
     int windowLeft() const;
     int windowTop() const;
 

@@ -16,6 +16,7 @@ public:
     explicit Xvfb(int screenWidth = 1024, int screenHeight = 768);
     // ":<n>", for DISPLAY and XOpenDisplay.
     const std::string& display() const { return name; }
+    pid_t processId() const { return server->processId(); }
 
 private:
     std::unique_ptr<ChildProcess> server;

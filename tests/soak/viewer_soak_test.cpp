@@ -159,7 +159,7 @@ private:
 
     // Also says exactly which burst a crash followed.
     void waitUntilDrawn(const std::string& after) {
-        const IdleWait wait = waitUntilIdle(run.processId(), 30s);
+        const IdleWait wait = waitUntilIdle(run.processIds(), 30s);
         if (!run.running()) checkAlive("the end of " + after);
         if (!wait.idle) throw std::runtime_error("the viewer was still busy 30 s after " + after);
         if (wait.busy.count() > slowestBurstMs) {

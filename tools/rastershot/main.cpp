@@ -91,10 +91,8 @@ int run(const ShotOptions& options) {
     scene.mipmapping = o.mipmapping;
     if (o.glLighting) scene.lightingEnabled = *o.glLighting;
     scene.clipping = o.clipping;
-    scene.simd = o.common.simd;
-    capSimdTargets(o.common);
     FrameBuffer frame;
-    prepareRendering(scene, frame);
+    prepareSoftwarePath(scene, frame, o.common);
 
     std::vector<RendererReport> reports;
     std::optional<Snapshot> softwareSnapshot;
