@@ -60,7 +60,7 @@ private:
         int object;
     };
 
-    void runChunk(const FrameSetup& setup, int chunk);
+    void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 
     std::vector<Source> sources;
     std::vector<Chunk> chunks;
