@@ -6,13 +6,6 @@
 
 namespace rv {
 
-namespace {
-
-// Polygons per chunk, as in the vertex stage.
-constexpr size_t chunkSize = 1024;
-
-} // namespace
-
 void BandStarts::run(const VertexStage& stage, int height, int rowsPerBand, BandWorkers* workers) {
     bands = {height, rowsPerBand};
     const std::span<const ScreenPolygon> polygons = stage.polygons();
@@ -29,9 +22,9 @@ void BandStarts::run(const VertexStage& stage, int height, int rowsPerBand, Band
         first[p + 1] = first[p] + count;
     }
     points.assign(static_cast<size_t>(first.back()), ScanResume{});
-    const size_t needed = chunkCount(polygons.size(), chunkSize);
+    const size_t needed = chunkCount(polygons.size(), polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
-    parallelForChunks(polygons.size(), chunkSize, workers, [&](size_t chunk, size_t begin, size_t end) {
+    parallelForChunks(polygons.size(), polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
         runChunk(stage, height, chunk, begin, end);
     });
 }

@@ -8,15 +8,6 @@
 
 namespace rv {
 
-namespace {
-
-// Polygons per chunk: enough that handing a chunk to a thread costs little
-// beside the work in it, few enough that two cores share a scene of a few
-// thousand triangles.
-constexpr size_t chunkSize = 1024;
-
-} // namespace
-
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const Scene& scene = setup.scene;
     sources.clear();
@@ -27,9 +18,9 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
         for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
     }
     screenPolygons.resize(sources.size());
-    const size_t needed = chunkCount(sources.size(), chunkSize);
+    const size_t needed = chunkCount(sources.size(), polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
-    parallelForChunks(sources.size(), chunkSize, workers,
+    parallelForChunks(sources.size(), polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
 }
 
