@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "raster/band_rows.h"
+#include "raster/parallel_chunks.h"
 
 namespace rv {
 
@@ -31,7 +33,8 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const std::funct
     vertexStage.run(setup, workers.get());
     starts.run(vertexStage, height, bandHeight, workers.get());
 
-    const size_t bands = static_cast<size_t>((height + bandHeight - 1) / bandHeight);
+    const BandRows bandRows{height, bandHeight};
+    const size_t bands = static_cast<size_t>(bandRows.count());
     bandPolygons.resize(bands);
     for (std::vector<int>& list : bandPolygons) list.clear();
     const std::span<const ScreenPolygon> polygons = vertexStage.polygons();
@@ -39,23 +42,19 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const std::funct
         const RowRange rows = polygons[p].rows;
         const int last = std::min(rows.end, height) - 1;
         if (rows.begin > last) continue;
-        for (int band = rows.begin / bandHeight; band <= last / bandHeight; ++band)
+        for (int band = bandRows.bandOf(rows.begin); band <= bandRows.bandOf(last); ++band)
             bandPolygons[static_cast<size_t>(band)].push_back(static_cast<int>(p));
     }
     if (scratch.size() < bands) scratch.resize(bands);
     counts.assign(bands, RenderStats{});
     frame.stats = {};
-    auto drawBand = [&](int band) {
-        const size_t b = static_cast<size_t>(band);
-        const RowRange rows{band * bandHeight, std::min(height, (band + 1) * bandHeight)};
+    // One band a chunk: each band writes only its own rows, scratch and counts.
+    parallelForChunks(bands, 1, workers.get(), [&](size_t b, size_t, size_t) {
+        const RowRange rows = bandRows.rows(static_cast<int>(b));
         frame.clearRows(rows);
         rasterizeRows(setup, vertexStage, bandPolygons[b], FrameView(frame, counts[b]), rows, scratch[b], &starts);
         if (afterBand) afterBand(rows);
-    };
-    if (workers)
-        workers->run(static_cast<int>(bands), drawBand);
-    else
-        for (int band = 0; band < static_cast<int>(bands); ++band) drawBand(band);
+    });
     for (const RenderStats& c : counts) frame.stats += c;
 }
 

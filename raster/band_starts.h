@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "raster/band_rows.h"
 #include "raster/edge.h"
 #include "raster/scanline.h"
 #include "raster/vertex_stage.h"
@@ -33,9 +34,9 @@ private:
         std::vector<int> ends;
     };
 
-    void runChunk(const VertexStage& stage, int height, int chunk);
+    void runChunk(const VertexStage& stage, int height, size_t chunk, size_t begin, size_t end);
 
-    int bandHeight = 1;
+    BandRows bands;
     // Polygon p's resume points are points[first[p], first[p + 1]), for the bands
     // from its first band + 1 on.
     std::vector<int> first;

@@ -1,11 +1,11 @@
 // plotBatchScalar in vector lanes, to the last bit. The columns of a batch are
 // all different, so its lanes never write the same pixel and may go together.
 
-#if defined(RASTER_BATCH_PLOTTING_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef RASTER_BATCH_PLOTTING_INL_H_
-#undef RASTER_BATCH_PLOTTING_INL_H_
+#if defined(RV_RASTER_BATCH_PLOTTING_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RV_RASTER_BATCH_PLOTTING_INL_H_
+#undef RV_RASTER_BATCH_PLOTTING_INL_H_
 #else
-#define RASTER_BATCH_PLOTTING_INL_H_
+#define RV_RASTER_BATCH_PLOTTING_INL_H_
 #endif
 
 #include <hwy/highway.h>
@@ -64,4 +64,4 @@ inline PlotCounts PlotBatch(float* depthRow, float* colorRow, int first, const f
 } // namespace rv
 HWY_AFTER_NAMESPACE();
 
-#endif // RASTER_BATCH_PLOTTING_INL_H_
+#endif // RV_RASTER_BATCH_PLOTTING_INL_H_

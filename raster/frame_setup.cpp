@@ -4,8 +4,6 @@
 
 namespace rv {
 
-RasterOptions rasterOptionsOf(const Scene& scene) { return {scene.mipmapping, scene.clipping, scene.simd}; }
-
 FrameSetup::FrameSetup(const Scene& scene_, int width_, int height_)
     : scene(scene_), options(rasterOptionsOf(scene_)), width(width_), height(height_) {
     const Vector4 eye4 = scene.modelview.transformByInverse({0, 0, 0, 1});

@@ -9,20 +9,20 @@
 //
 // Include after hwy/highway.h, inside a file Highway compiles once per target.
 
-#if defined(RASTER_LEVEL_LOG_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef RASTER_LEVEL_LOG_INL_H_
-#undef RASTER_LEVEL_LOG_INL_H_
+#if defined(RV_RASTER_LEVEL_LOG_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RV_RASTER_LEVEL_LOG_INL_H_
+#undef RV_RASTER_LEVEL_LOG_INL_H_
 #else
-#define RASTER_LEVEL_LOG_INL_H_
+#define RV_RASTER_LEVEL_LOG_INL_H_
 #endif
 
 #include <hwy/highway.h>
 
-#include <cstdint>
 #include <limits>
 #include <utility>
 
 #include "raster/level_log.h"
+#include "raster/vector_lanes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rv {
@@ -100,20 +100,12 @@ template <class DF> HWY_INLINE hn::Vec<DF> LevelLog(DF df, hn::Vec<DF> x, hn::Ma
     hn::Vec<DF> result = LevelLogDecided(df, x, undecided);
     const auto rest = hn::And(undecided, live);
     if (HWY_LIKELY(hn::AllFalse(df, rest))) return result;
-    const hn::RebindToSigned<DF> di;
-    constexpr size_t maxLanes = HWY_MAX_BYTES / sizeof(float);
-    HWY_ALIGN float in[maxLanes], out[maxLanes];
-    HWY_ALIGN std::int32_t chosen[maxLanes];
-    hn::Store(x, df, in);
-    hn::Store(result, df, out);
-    hn::Store(hn::BitCast(di, hn::VecFromMask(df, rest)), di, chosen);
-    for (size_t i = 0; i < hn::Lanes(df); ++i)
-        if (chosen[i]) out[i] = levelLog(in[i]);
-    return hn::Load(df, out);
+    // levelLog takes one operand: x goes in as both.
+    return laneByLane(df, rest, x, x, result, [](float v, float) { return levelLog(v); });
 }
 
 } // namespace HWY_NAMESPACE
 } // namespace rv
 HWY_AFTER_NAMESPACE();
 
-#endif // RASTER_LEVEL_LOG_INL_H_
+#endif // RV_RASTER_LEVEL_LOG_INL_H_

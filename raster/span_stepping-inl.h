@@ -4,11 +4,11 @@
 // per-value arrays the shading loads. Gathers in place of the transpose were
 // measured slower.
 
-#if defined(RASTER_SPAN_STEPPING_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef RASTER_SPAN_STEPPING_INL_H_
-#undef RASTER_SPAN_STEPPING_INL_H_
+#if defined(RV_RASTER_SPAN_STEPPING_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RV_RASTER_SPAN_STEPPING_INL_H_
+#undef RV_RASTER_SPAN_STEPPING_INL_H_
 #else
-#define RASTER_SPAN_STEPPING_INL_H_
+#define RV_RASTER_SPAN_STEPPING_INL_H_
 #endif
 
 #include <hwy/highway.h>
@@ -123,4 +123,4 @@ inline void StepSpan(SpanStepping& stepping, int count, float* const out[stepped
 } // namespace rv
 HWY_AFTER_NAMESPACE();
 
-#endif // RASTER_SPAN_STEPPING_INL_H_
+#endif // RV_RASTER_SPAN_STEPPING_INL_H_

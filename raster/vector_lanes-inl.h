@@ -27,9 +27,29 @@
 HWY_BEFORE_NAMESPACE();
 namespace rv {
 namespace HWY_NAMESPACE {
-#if HWY_TARGET != HWY_SCALAR
-
 namespace hn = hwy::HWY_NAMESPACE;
+
+// ---- scalar fallbacks
+
+// Lanes of `which` become fn(a, b) from scalar code; the others keep `other`.
+// On every target, for any float tag: on the scalar target all of a kernel's
+// lanes may come this way.
+template <class D, class Fn>
+HWY_INLINE hn::Vec<D> laneByLane(D d, hn::Mask<D> which, hn::Vec<D> a, hn::Vec<D> b, hn::Vec<D> other, Fn fn) {
+    constexpr size_t maxLanes = HWY_MAX_BYTES / sizeof(float);
+    const hn::RebindToSigned<D> di;
+    HWY_ALIGN float as[maxLanes], bs[maxLanes], result[maxLanes];
+    HWY_ALIGN int32_t chosen[maxLanes];
+    hn::Store(a, d, as);
+    hn::Store(b, d, bs);
+    hn::Store(other, d, result);
+    hn::Store(hn::BitCast(di, hn::VecFromMask(d, which)), di, chosen);
+    for (size_t i = 0; i < hn::Lanes(d); ++i)
+        if (chosen[i]) result[i] = fn(as[i], bs[i]);
+    return hn::Load(d, result);
+}
+
+#if HWY_TARGET != HWY_SCALAR
 
 using DF = hn::ScalableTag<float>;
 using DI = hn::RebindToSigned<DF>;
@@ -89,21 +109,6 @@ HWY_INLINE MF normalizeNonZero(V3& a) {
     const VF len = hn::Sqrt(dot(a, a));
     a = {a.x / len, a.y / len, a.z / len};
     return hn::Not(hn::Eq(len, hn::Zero(df)));
-}
-
-// ---- scalar fallbacks
-
-// Lanes of `which` become fn(a, b) from scalar code; the others keep `other`.
-template <class Fn> HWY_INLINE VF laneByLane(MF which, VF a, VF b, VF other, Fn fn) {
-    HWY_ALIGN float as[widestLanes], bs[widestLanes], result[widestLanes];
-    HWY_ALIGN int32_t chosen[widestLanes];
-    hn::Store(a, df, as);
-    hn::Store(b, df, bs);
-    hn::Store(other, df, result);
-    hn::Store(hn::BitCast(di, hn::VecFromMask(df, which)), di, chosen);
-    for (size_t i = 0; i < hn::Lanes(df); ++i)
-        if (chosen[i]) result[i] = fn(as[i], bs[i]);
-    return hn::Load(df, result);
 }
 
 // std::floor: without SSE4.1 Highway's Floor turns -0 into +0.

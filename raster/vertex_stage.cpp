@@ -2,27 +2,11 @@
 
 #include <algorithm>
 
-#include "raster/band_workers.h"
+#include "raster/parallel_chunks.h"
 #include "raster/vertex_processing.h"
 #include "scene/scene.h"
 
 namespace rv {
-
-namespace {
-
-// Polygons per chunk: enough that handing a chunk to a thread costs little
-// beside the work in it, few enough that two cores share a scene of a few
-// thousand triangles.
-constexpr size_t chunkSize = 1024;
-
-size_t chunkCount(size_t polygons) { return (polygons + chunkSize - 1) / chunkSize; }
-
-} // namespace
-
-Material materialOf(const SceneObject& object) {
-    return {object.diffuse, object.specular, static_cast<float>(object.shininess), object.colorTexture,
-            object.bumpMap};
-}
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const Scene& scene = setup.scene;
@@ -34,20 +18,16 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
         for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
     }
     screenPolygons.resize(sources.size());
-    const size_t chunks = chunkCount(sources.size());
-    if (this->chunks.size() < chunks) this->chunks.resize(chunks);
-    if (workers && chunks > 1)
-        workers->run(static_cast<int>(chunks), [&](int chunk) { runChunk(setup, chunk); });
-    else
-        for (size_t chunk = 0; chunk < chunks; ++chunk) runChunk(setup, static_cast<int>(chunk));
+    const size_t needed = chunkCount(sources.size(), polygonsPerChunk);
+    if (chunks.size() < needed) chunks.resize(needed);
+    parallelForChunks(sources.size(), polygonsPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
 }
 
-void VertexStage::runChunk(const FrameSetup& setup, int chunkIndex) {
+void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end) {
     const Scene& scene = setup.scene;
     const int width = setup.width, height = setup.height;
-    Chunk& c = chunks[static_cast<size_t>(chunkIndex)];
-    const size_t begin = static_cast<size_t>(chunkIndex) * chunkSize;
-    const size_t end = std::min(sources.size(), begin + chunkSize);
+    Chunk& c = chunks[chunk];
     c.vertices.clear();
     c.links.clear();
     c.vertexStart.clear();

@@ -13,6 +13,12 @@ namespace rv {
 class BandWorkers;
 class Scene;
 
+// Polygons per chunk of the stages that run over every polygon (this one and
+// the band starts): enough that handing a chunk to a thread costs little
+// beside the work in it, few enough that two cores share a scene of a few
+// thousand triangles.
+constexpr size_t polygonsPerChunk = 1024;
+
 // One polygon ready for scan conversion: its edges set up in window coordinates
 // (clipped to the near and far planes unless the scene says otherwise) and the
 // rows its spans can fall on.
@@ -60,7 +66,7 @@ private:
         int object;
     };
 
-    void runChunk(const FrameSetup& setup, int chunk);
+    void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 
     std::vector<Source> sources;
     std::vector<Chunk> chunks;

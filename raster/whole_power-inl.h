@@ -56,7 +56,7 @@ HWY_INLINE VF powToFloat(VF x, float e, MF live) {
     }
     const MF rest = hn::AndNot(decided, live);
     if (hn::AllFalse(df, rest)) return result;
-    return laneByLane(rest, x, constant(e), result,
+    return laneByLane(df, rest, x, constant(e), result,
                       [](float v, float power) { return rv::powToFloat(static_cast<double>(v), power); });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "raster/band_renderer.h"
+#include "raster/band_rows.h"
 #include "raster/draw_objects.h"
 #include "raster/mip_pyramid.h"
+#include "raster/parallel_chunks.h"
 #include "raster_fixtures.h"
 #include "tests/support/grid_scene.h"
 
@@ -342,4 +345,67 @@ TEST(BandRendererMisuse, IsRefusedWithAReason) {
 
 } // namespace
 
+} // namespace rv
+
+namespace rv {
+namespace {
+
+// Every index once, in chunks of the asked size with only the last one short,
+// on any worker count: a stage whose last chunk stops early leaves polygons
+// unprocessed at the top of a large scene; one that runs past writes beyond
+// its storage.
+TEST(ParallelForChunks, CoversEveryIndexOnceInWholeChunks) {
+    struct Case {
+        size_t count, chunkSize;
+    };
+    for (const Case c : {Case{0, 4}, Case{1, 4}, Case{4, 4}, Case{5, 4}, Case{9, 1}, Case{2049, 1024}}) {
+        for (const int threads : {0, 1, 3}) {
+            SCOPED_TRACE(std::to_string(c.count) + " items in chunks of " + std::to_string(c.chunkSize) + ", " +
+                         std::to_string(threads) + " workers");
+            std::unique_ptr<BandWorkers> workers = threads ? std::make_unique<BandWorkers>(threads) : nullptr;
+            std::vector<int> seen(c.count, 0);
+            std::vector<size_t> chunkOf(c.count, 0);
+            parallelForChunks(c.count, c.chunkSize, workers.get(), [&](size_t chunk, size_t begin, size_t end) {
+                EXPECT_EQ(begin, chunk * c.chunkSize);
+                EXPECT_TRUE(end - begin == c.chunkSize || end == c.count);
+                for (size_t i = begin; i < end; ++i) {
+                    ++seen[i];
+                    chunkOf[i] = chunk;
+                }
+            });
+            for (size_t i = 0; i < c.count; ++i) {
+                EXPECT_EQ(seen[i], 1) << "index " << i;
+                EXPECT_EQ(chunkOf[i], i / c.chunkSize) << "index " << i;
+            }
+            EXPECT_EQ(chunkCount(c.count, c.chunkSize), (c.count + c.chunkSize - 1) / c.chunkSize);
+        }
+    }
+}
+
+// Bands tile the frame from row 0 without gap or overlap, the last one cut at
+// the frame's top; bandOf and rows agree, so a polygon listed for a band is
+// resumed at that band's first row.
+TEST(BandRows, TileTheFrameAndAgreeWithBandOf) {
+    struct Case {
+        int frameHeight, bandHeight, bands;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{7, 1, 7}, Case{8, 4, 2}, Case{9, 4, 3}, Case{3, 64, 1}}) {
+        SCOPED_TRACE(std::to_string(c.frameHeight) + " rows in bands of " + std::to_string(c.bandHeight));
+        const BandRows split{c.frameHeight, c.bandHeight};
+        ASSERT_EQ(split.count(), c.bands);
+        int next = 0;
+        for (int band = 0; band < split.count(); ++band) {
+            const RowRange rows = split.rows(band);
+            EXPECT_EQ(rows.begin, next);
+            EXPECT_EQ(rows.begin, split.firstRow(band));
+            EXPECT_LT(rows.begin, rows.end);
+            EXPECT_LE(rows.end - rows.begin, c.bandHeight);
+            for (int row = rows.begin; row < rows.end; ++row) EXPECT_EQ(split.bandOf(row), band) << "row " << row;
+            next = rows.end;
+        }
+        EXPECT_EQ(next, c.frameHeight);
+    }
+}
+
+} // namespace
 } // namespace rv

@@ -1,0 +1,9 @@
+#include "raster/raster_options.h"
+
+#include "scene/scene.h"
+
+namespace rv {
+
+RasterOptions rasterOptionsOf(const Scene& scene) { return {scene.mipmapping, scene.clipping, scene.simd}; }
+
+} // namespace rv
