@@ -43,6 +43,8 @@ void appendCut(const Point& in, double dIn, const Point& out, double dOut, std::
                 towards(a.normal.z, b.normal.z, t)};
     v.s = towards(a.s, b.s, t);
     v.t = towards(a.t, b.t, t);
+    v.color = {towards(a.color.r, b.color.r, t), towards(a.color.g, b.color.g, t), towards(a.color.b, b.color.b, t),
+               towards(a.color.a, b.color.a, t)};
     to.push_back(p);
 }
 

@@ -30,7 +30,7 @@ public:
     void clip(std::span<const Vertex> polygon, std::span<const Vector4> polygonClipSpace);
 
     // The clipped polygon; a cut vertex is a new record whose position, normal,
-    // texture and clip coordinates are interpolated from the side it cuts.
+    // texture coordinates, colour and clip coordinates are interpolated from the side it cuts.
     std::vector<Vertex> vertices;
     std::vector<Vector4> clipSpace;
 

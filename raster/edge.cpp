@@ -13,7 +13,7 @@ int rowOf(float y) { return truncateToIndex(static_cast<double>(y) + 0.5); }
 
 } // namespace
 
-Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
+Edge::Edge(const ScreenVertex& a, const ScreenVertex& b, bool colors)
     : lower(b.y > a.y ? &a : &b), upper(b.y > a.y ? &b : &a) {
     if (std::isnan(lower->y) || std::isnan(upper->y)) {
         yStart = yEnd = 0;
@@ -28,6 +28,8 @@ Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
     z = lower->z;
     texOverW = lower->texOverW;
     normal = lower->normal;
+    color = colors ? lower->color : Color{0, 0, 0, 0};
+    dColor = {0, 0, 0, 0};
 
     // An edge within one row is never stepped or drawn: its increments would be
     // a division by zero, and skipping them spares a frame of small triangles
@@ -41,6 +43,9 @@ Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
     dzdy = (upper->z - lower->z) / dy;
     dTexOverW = (upper->texOverW - lower->texOverW) / dy;
     dNormal = (upper->normal - lower->normal) / dy;
+    // A multiplication by one reciprocal, not four divisions: the colour steps are
+    // defined so, and a division would round them differently.
+    if (colors) dColor = (upper->color + -1 * lower->color) * (1 / dy);
 }
 
 void Edge::step() {
@@ -48,6 +53,7 @@ void Edge::step() {
     z += dzdy;
     texOverW += dTexOverW;
     normal += dNormal;
+    color += dColor;
 }
 
 void Edge::stepBy(float n) {
@@ -55,6 +61,7 @@ void Edge::stepBy(float n) {
     z += dzdy * n;
     texOverW += dTexOverW * n;
     normal += dNormal * n;
+    color += dColor * n;
 }
 
 } // namespace rv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/color.h"
 #include "math/vector3.h"
 #include "raster/vertex_processing.h"
 
@@ -24,18 +25,23 @@ struct Edge {
     float z;
     Vector3 texOverW;
     Vector3 normal;
+    // The vertex colour on the current row: zero, and left so, on an edge of a
+    // polygon without vertex colours.
+    Color color;
 
     // Increments per row.
     float dxdy;
     float dzdy;
     Vector3 dTexOverW;
     Vector3 dNormal;
+    Color dColor;
 
     // Orders the ends (on equal y, b is the lower one) and sets up the rows,
     // start values and increments. An end with a NaN y gives an edge whose first
     // and last rows coincide, so scanline traversal discards it; such an edge
-    // gets zero increments.
-    Edge(const ScreenVertex& a, const ScreenVertex& b);
+    // gets zero increments. The ends' colours are interpolated only with
+    // `colors`: a polygon without vertex colours skips their set-up.
+    Edge(const ScreenVertex& a, const ScreenVertex& b, bool colors = false);
 
     void step();
     // Advances by n rows at once; n holds a whole number.

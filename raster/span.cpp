@@ -28,6 +28,11 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.normal[2][to] = batch.normal[2][from];
     batch.rowStep[0][to] = batch.rowStep[0][from];
     batch.rowStep[1][to] = batch.rowStep[1][from];
+    if (!batch.colors) return;
+    batch.color[0][to] = batch.color[0][from];
+    batch.color[1][to] = batch.color[1][from];
+    batch.color[2][to] = batch.color[2][from];
+    batch.color[3][to] = batch.color[3][from];
 }
 
 // How many of the `count` depths that stepping from `start` by `step` gives
@@ -71,6 +76,9 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const Vector3 dNormal = (right.normal - left.normal) / n;
     const float dRowStepS = (right.dTexOverW.x - left.dTexOverW.x) / n;
     const float dRowStepT = (right.dTexOverW.y - left.dTexOverW.y) / n;
+    const bool colors = shadedMaterial.material.vertexColors;
+    // As along the edges, one reciprocal for the four components.
+    const Color dColor = colors ? (right.color + -1 * left.color) * (1 / n) : Color{0, 0, 0, 0};
 
     float z = left.z;
     Vector3 texOverW = left.texOverW;
@@ -78,6 +86,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
     float texRowStepS = left.dTexOverW.x;
     float texRowStepT = left.dTexOverW.y;
+    Color color = left.color;
     int x = xStart;
     if (xStart < 0) {
         const float k = static_cast<float>(-xStart);
@@ -86,6 +95,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         texOverW += dTexOverW * k;
         texRowStepS += k * dRowStepS;
         texRowStepT += k * dRowStepT;
+        if (colors) color += dColor * k;
         x = 0;
     }
 
@@ -95,17 +105,21 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
                               setup.options};
     const VectorTables& tables = shadedMaterial.tables;
     FragmentBatch batch;
+    batch.colors = colors;
     ShadedBatch shaded;
     SpanStepping stepping;
-    const float start[steppedCount] = {z,        texOverW.x, texOverW.y,  texOverW.z,  normal.x,
-                                       normal.y, normal.z,   texRowStepS, texRowStepT, static_cast<float>(x)};
-    const float step[steppedCount] = {dz,        dTexOverW.x, dTexOverW.y, dTexOverW.z, dNormal.x,
-                                      dNormal.y, dNormal.z,   dRowStepS,   dRowStepT,   1};
-    std::copy(start, start + steppedCount, stepping.value);
-    std::copy(step, step + steppedCount, stepping.step);
-    float* const stepped[steppedCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
-                                          batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
-                                          batch.rowStep[1], batch.x};
+    const float start[steppedColorCount] = {z,        texOverW.x, texOverW.y,  texOverW.z,  normal.x,
+                                            normal.y, normal.z,   texRowStepS, texRowStepT, static_cast<float>(x),
+                                            color.r,  color.g,    color.b,     color.a};
+    const float step[steppedColorCount] = {dz,        dTexOverW.x, dTexOverW.y, dTexOverW.z, dNormal.x,
+                                           dNormal.y, dNormal.z,   dRowStepS,   dRowStepT,   1,
+                                           dColor.r,  dColor.g,    dColor.b,    dColor.a};
+    std::copy(start, start + steppedColorCount, stepping.value);
+    std::copy(step, step + steppedColorCount, stepping.step);
+    float* const stepped[steppedColorCount] = {
+        batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2], batch.normal[0],
+        batch.normal[1], batch.normal[2],   batch.rowStep[0],  batch.rowStep[1],  batch.x,
+        batch.color[0],  batch.color[1],    batch.color[2],    batch.color[3]};
     // A frame that goes only to memory takes a whole batch's depth test and
     // plotting in vector lanes; a sink takes its points one by one, and records
     // go with the pixels that pass.
@@ -129,7 +143,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         batch.count = count;
         x += count;
         if (!simd) {
-            stepSpanScalar(stepping, count, stepped);
+            stepSpanScalar(stepping, count, stepped, colors);
             // One fragment at a time, as the definition reads: the test, then the shading of one that passes.
             for (int i = 0; i < count; ++i) {
                 if (!(batch.z[i] < depthRow[first + i])) continue;
@@ -141,7 +155,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             }
             continue;
         }
-        stepSpanSimd(stepping, count, stepped);
+        stepSpanSimd(stepping, count, stepped, colors);
         // Only the fragments nearer than what their pixels hold now go on to be
         // shaded. The columns of a span differ, so nothing stored between this test
         // and plotting can change its answer.

@@ -21,7 +21,7 @@ size_t chunkCount(size_t polygons) { return (polygons + chunkSize - 1) / chunkSi
 
 Material materialOf(const SceneObject& object) {
     return {object.diffuse, object.specular, static_cast<float>(object.shininess), object.colorTexture,
-            object.bumpMap};
+            object.bumpMap, object.vertexColors};
 }
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
@@ -78,9 +78,10 @@ void VertexStage::runChunk(const FrameSetup& setup, int chunkIndex) {
     for (size_t i = 0; i < count; ++i) {
         const int first = edgeStart[i], last = edgeStart[i + 1];
         edgeStart[i] = static_cast<int>(c.edges.size());
+        const bool colors = materials[static_cast<size_t>(sources[begin + i].object)].material.vertexColors;
         for (int k = first; k < last; ++k)
             c.edges.emplace_back(c.vertices[static_cast<size_t>(k)],
-                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])]);
+                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])], colors);
     }
     edgeStart[count] = static_cast<int>(c.edges.size());
     for (size_t i = 0; i < count; ++i) {

@@ -19,6 +19,8 @@ struct Vertex {
     float t = 0;
     // Index of the vertex before this one on its loop; the edges are built from these links.
     int prev = 0;
+    // The vertex's own diffuse colour, read only where its object has vertexColors set.
+    Color color{1, 1, 1, 1};
 };
 
 struct Polygon {
@@ -36,6 +38,8 @@ struct SceneObject {
     Texture* bumpMap = nullptr;
     // Sphere-mapped on the OpenGL path only, in preference to colorTexture.
     Texture* environmentMap = nullptr;
+    // Each vertex's color replaces `diffuse` (ambient and diffuse), interpolated across the polygon.
+    bool vertexColors = false;
 };
 
 } // namespace rv
