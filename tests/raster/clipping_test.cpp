@@ -23,7 +23,7 @@ Vertex vertexAt(const Vector4& c) {
     v.normal = {c.x, c.y, c.z + c.w};
     v.s = c.y - c.x;
     v.t = c.x + c.y;
-    v.color = {c.x, -c.y, c.z, c.w - c.x};
+    v.color = {c.x, c.y + c.w, c.z, c.w - c.x};
     return v;
 }
 
