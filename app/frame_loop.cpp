@@ -39,12 +39,14 @@ void drawPicture(FrameSize size) {
     viewer.software->setPresentation(viewer.view.present);
     viewer.software->setBackground(viewer.view.background);
     if (viewer.view.display == Display::difference)
-        drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width, size.height);
+        drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
+                            viewer.differenceFrames, size.width, size.height);
     else if (inspecting)
         drawInspectFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspect,
                          size.width, size.height);
     else
-        drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width, size.height);
+        drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures, size.width,
+                  size.height);
 }
 
 // The notice and the keys overlay over the picture; nothing at all while both are off.
@@ -86,10 +88,11 @@ std::string saveShownView() {
     const FrameSize size = frameSize();
     ShotView shot{viewer.view.pose,      size.width,         size.height,         viewer.scene.mipmapping,
                   viewer.scene.clipping, viewer.scene.lightingEnabled, viewer.modelPath, viewer.importLimits};
+    shot.maxMemoryBytes = viewer.maxMemoryBytes;
     shot.background = viewer.view.background;
     const SaveReport report = saveView(viewer.shotsDirectory, shot, [&] {
-        return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, size.width,
-                                size.height);
+        return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
+                                size.width, size.height);
     });
     std::fprintf(stderr, "%s\n", report.line.c_str());
     return report.notice;

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -76,6 +77,7 @@ std::string startViewer(int& argc, char** argv, const ViewerOptions& options) {
     if (!options.common.model.empty())
         viewer.modelPath = std::filesystem::absolute(options.common.model).lexically_normal().string();
     viewer.importLimits = options.common.import;
+    viewer.maxMemoryBytes = options.common.maxMemoryBytes;
     return {};
 }
 
@@ -93,7 +95,10 @@ int viewerMain(int argc, char** argv) {
     // Before any window: a file that cannot be shown ends the run with its one line,
     // like any other bad argument, whether or not there is a display.
     std::vector<std::string> warnings;
-    const std::string sceneError = buildShownScene(viewer.scene, commandLine.options.common, warnings, &viewer.facts);
+    // The window starts at 480 x 480 but may be resized to fill a screen: its frames are counted at 4K.
+    constexpr std::uint64_t largestWindow = 3840 * 2160;
+    const std::string sceneError =
+        buildShownScene(viewer.scene, commandLine.options.common, largestWindow, warnings, &viewer.facts);
     if (!reportSceneLoad("rasterview", sceneError, warnings)) return 2;
     if (!displayOpens(commandLine.glutArguments)) {
         std::fputs("rasterview: no X display (DISPLAY is unset or cannot be opened); run it on a desktop or under "

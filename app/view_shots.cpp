@@ -47,6 +47,9 @@ std::string rastershotCommand(const ShotView& s, const std::string& outPrefix) {
         if (s.import.memoryBytes != defaults.memoryBytes)
             command += " --import-memory " + std::to_string(s.import.memoryBytes >> 20);
         if (s.import.seconds != defaults.seconds) command += " --import-time " + exact(static_cast<float>(s.import.seconds));
+        // A ceiling raised for a large model must be raised again; at the window's size rastershot needs no more.
+        if (s.maxMemoryBytes != 0 && s.maxMemoryBytes != defaultMemoryCeiling())
+            command += " --max-memory " + std::to_string(s.maxMemoryBytes >> 20);
     }
     // Lighting starts on for a model and off for the square; only a change is spelled out.
     if (s.lighting != !s.model.empty()) command += s.lighting ? " --gl-lighting on" : " --gl-lighting off";

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "model/child_import.h"
+#include "model/memory_estimate.h"
 #include "view/background.h"
 #include "view/view_pictures.h"
 #include "view/view_pose.h"
@@ -25,6 +27,8 @@ struct ShotView {
     // The model shown, as a path that works from any folder; empty for the built-in square.
     std::string model;
     ImportLimits import;
+    // The ceiling --max-memory set; 0 for the program's default.
+    std::uint64_t maxMemoryBytes = 0;
     Background background = Background::white;
 };
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/notice.h"
 #include "app/view_controls.h"
+#include "glref/render_opengl.h"
 #include "model/child_import.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
+#include "view/difference_view.h"
 #include "view/shown_scene.h"
 #include "view/software_window.h"
 
@@ -26,10 +29,15 @@ struct Viewer {
     // What 's' names in its rastershot command: the model file, absolute, and its import caps.
     std::string modelPath;
     ImportLimits importLimits;
+    std::uint64_t maxMemoryBytes = 0;
     // What the title and the overlay say about the scene shown.
     SceneFacts facts;
     // Made once the command line is read.
     std::optional<SoftwareWindow> software;
+    // The OpenGL path's textures, uploaded once into the window's context.
+    GlTextures glTextures;
+    // The difference view's pictures, kept for the next frame's storage.
+    DifferenceFrames differenceFrames;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.
     double lastFrameMs = -1;
 };

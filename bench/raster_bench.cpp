@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/load_model.h"
 #include "raster/band_renderer.h"
 #include "raster/draw_objects.h"
 #include "raster/mip_pyramid.h"
@@ -112,6 +113,37 @@ void renderGrid(benchmark::State& state, int n, int width, int height, int threa
     state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
 }
 
+// A real model as a person brings it: the engine's 121 496 triangles of many
+// sizes in 34 objects, loaded through the model loader and seen from the
+// viewer's start-up view, drawn by a BandRenderer on `threads` threads. Per
+// triangle and per shaded fragment, the frame's time is reported as a cost.
+const char* const engineModel = "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
+
+void renderModel(benchmark::State& state, const char* path, int width, int height, int threads) {
+    Scene scene;
+    const ModelLoad load = loadModel(scene, path);
+    if (!load.error.empty()) {
+        state.SkipWithError(load.error.c_str());
+        return;
+    }
+    buildPyramids(scene);
+    setupCamera(scene, ViewPose{}, width, height);
+    FrameBuffer frame;
+    frame.keepColors();
+    frame.resize(width, height);
+    BandRenderer renderer(threads);
+    for (auto _ : state) {
+        renderer.draw(scene, frame);
+        benchmark::DoNotOptimize(frame.colors());
+    }
+    const double triangles = static_cast<double>(load.triangles);
+    const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    state.counters["triangles"] = triangles;
+    state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
+    state.counters["s/triangle"] = benchmark::Counter(triangles, perItem);
+    state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
+}
+
 void registerAll() {
     // Grids side by side: one thread beside every core, for each size and triangle count.
     struct Size {
@@ -131,6 +163,20 @@ void registerAll() {
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }
+
+    // The engine beside the grids, at the same sizes and thread counts.
+    for (const Size size : {Size{480, 480}, Size{1920, 1080}})
+        for (const int threads : {1, 2}) {
+            const std::string name = "Engine/size:" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                     "/threads:" + std::to_string(threads);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [=](benchmark::State& state) {
+                                             renderModel(state, engineModel, size.width, size.height, threads);
+                                         })
+                ->ComputeStatistics("min", fastest)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
 
     for (const Shot& shot : shots) {
         auto add = [&](const std::string& variant, std::int64_t target) {

@@ -67,9 +67,13 @@ void uploadLevel0(const Texture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, texture.width, texture.height, 0, GL_RGB, GL_FLOAT, texture.texels.get());
 }
 
-// Re-specifies the object's texture every frame, so the texture name holds
-// nothing that outlives the frame.
-void setUpTexture(const SceneObject& object, GLuint name, bool mipmapping) {
+enum UploadKind { linearLevel0 = 0, nearestLevel0 = 1, mipmapped = 2 };
+
+// Specifies the object's texture in its name, unless `kept` says the name
+// holds this very image with this filtering already. Filters, wraps and the
+// texture environment are set every frame either way: they cost nothing, and
+// the GL state after the frame is then the same with or without `kept`.
+void setUpTexture(const SceneObject& object, GLuint name, bool mipmapping, GlTextures::Upload* kept) {
     const Texture* texture = object.environmentMap ? object.environmentMap : object.colorTexture;
     if (!texture) {
         glDisable(GL_TEXTURE_2D);
@@ -79,8 +83,12 @@ void setUpTexture(const SceneObject& object, GLuint name, bool mipmapping) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int kind = object.environmentMap ? linearLevel0 : mipmapping ? mipmapped : nearestLevel0;
+    const GlTextures::Upload wanted{texture, texture->texels.get(), texture->width, texture->height, kind};
+    const bool upload = !kept || !(*kept == wanted);
+    if (kept) *kept = wanted;
     if (object.environmentMap) {
-        uploadLevel0(*texture);
+        if (upload) uploadLevel0(*texture);
         setWrap(GL_CLAMP);
         setFilters(GL_LINEAR, GL_LINEAR);
         setDecal();
@@ -90,13 +98,14 @@ void setUpTexture(const SceneObject& object, GLuint name, bool mipmapping) {
         glEnable(GL_TEXTURE_GEN_T);
         setDecal();
     } else if (mipmapping) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, texture->width, texture->height, GL_RGB, GL_FLOAT,
-                          texture->texels.get());
+        if (upload)
+            gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, texture->width, texture->height, GL_RGB, GL_FLOAT,
+                              texture->texels.get());
         setFilters(GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
         setWrap(GL_CLAMP);
         setDecal();
     } else {
-        uploadLevel0(*texture);
+        if (upload) uploadLevel0(*texture);
         setFilters(GL_NEAREST, GL_NEAREST);
         setWrap(GL_CLAMP);
         setDecal();
@@ -138,20 +147,21 @@ void drawCaption(const char* text, int width, int height, bool darkBackground) {
     glPopMatrix();
 }
 
-void renderOpenGL(const Scene& scene, int width, int height, bool darkBackground) {
+void renderOpenGL(const Scene& scene, int width, int height, bool darkBackground, GlTextures* kept) {
     reportErrors();
     drawCaption(caption, width, height, darkBackground);
     glEnable(GL_DEPTH_TEST);
     glShadeModel(scene.flatShading ? GL_FLAT : GL_SMOOTH);
     loadMatrices(scene);
     setUpLights(scene);
+    if (kept) kept->uploaded.resize(scene.objects.size());
     for (size_t k = 0; k < scene.objects.size(); ++k) {
         const SceneObject& object = scene.objects[k];
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, object.diffuse.data());
         glMateriali(GL_FRONT, GL_SHININESS, object.shininess);
         glMaterialfv(GL_FRONT, GL_SPECULAR, object.specular.data());
         // Object k uses texture name k; object 0 uses GL's default texture.
-        setUpTexture(object, static_cast<GLuint>(k), scene.mipmapping);
+        setUpTexture(object, static_cast<GLuint>(k), scene.mipmapping, kept ? &kept->uploaded[k] : nullptr);
         drawPolygons(object);
         glDisable(GL_TEXTURE_2D);
     }

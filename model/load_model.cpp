@@ -48,7 +48,7 @@ void importer(const std::string& path, const StreamLimits& limits, ByteSink& sin
 
 } // namespace
 
-ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits) {
+ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits, const SceneBudget& budget) {
     ModelLoad load;
     const std::string name = printable(path);
     if (std::string why = checkFile(path); !why.empty()) {
@@ -58,6 +58,12 @@ ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& l
     ChildResult child = runInChild([&](ByteSink& sink) { importer(path, limits.stream, sink); }, limits);
     if (!child.ok) {
         load.error = name + ": " + printable(child.reason);
+        return load;
+    }
+    // Before the scene takes any of it: a model that would take most of the
+    // machine is refused while the machine is still usable.
+    if (std::string why = checkSceneBudget(child.model, budget); !why.empty()) {
+        load.error = name + ": " + why;
         return load;
     }
     try {

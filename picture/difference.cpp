@@ -46,18 +46,39 @@ int largestChannelDifference(const std::uint8_t* a, const std::uint8_t* b) {
 } // namespace
 
 RgbImage8 differenceImage(const Snapshot& software, const Snapshot& opengl, DifferenceCounts& counts) {
+    RgbImage8 out(software.picture.width, software.picture.height);
+    counts = differenceRows(software, opengl, 0, out.height, out).total();
+    return out;
+}
+
+void DifferenceTally::add(const DifferenceTally& other) {
+    counts.both += other.counts.both;
+    counts.equal += other.counts.equal;
+    counts.softwareOnly += other.counts.softwareOnly;
+    counts.openglOnly += other.counts.openglOnly;
+    counts.largest = std::max(counts.largest, other.counts.largest);
+    sum += other.sum;
+}
+
+DifferenceCounts DifferenceTally::total() const {
+    DifferenceCounts c = counts;
+    c.mean = c.both ? static_cast<double>(sum) / c.both : 0;
+    return c;
+}
+
+DifferenceTally differenceRows(const Snapshot& software, const Snapshot& opengl, int top, int bottom, RgbImage8& out) {
     static const DifferenceRamp ramp;
     // Counted in locals: bytes written through a pointer may alias anything, so
     // counters in `counts` would be reloaded and stored at every pixel.
     DifferenceCounts c;
-    const int w = software.picture.width, h = software.picture.height;
-    RgbImage8 out(w, h);
     long sum = 0;
-    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-    const std::uint8_t* s = software.picture.rgb.data();
-    const std::uint8_t* g = opengl.picture.rgb.data();
-    std::uint8_t* p = out.rgb.data();
-    for (size_t i = 0; i < pixels; ++i, s += 3, g += 3, p += 3) {
+    const size_t first = static_cast<size_t>(top) * static_cast<size_t>(software.picture.width);
+    const size_t pixels = static_cast<size_t>(bottom - top) * static_cast<size_t>(software.picture.width);
+    const std::uint8_t* s = software.picture.rgb.data() + first * 3;
+    const std::uint8_t* g = opengl.picture.rgb.data() + first * 3;
+    std::uint8_t* p = out.rgb.data() + first * 3;
+    for (size_t k = 0; k < pixels; ++k, s += 3, g += 3, p += 3) {
+        const size_t i = first + k;
         const bool bySoftware = software.covered[i], byOpenGL = opengl.covered[i];
         if (bySoftware && byOpenGL) {
             ++c.both;
@@ -81,9 +102,10 @@ RgbImage8 differenceImage(const Snapshot& software, const Snapshot& opengl, Diff
             putDimmed(p, s);
         }
     }
-    if (c.both) c.mean = static_cast<double>(sum) / c.both;
-    counts = c;
-    return out;
+    DifferenceTally tally;
+    tally.counts = c;
+    tally.sum = sum;
+    return tally;
 }
 
 std::string describe(const DifferenceCounts& c) {

@@ -45,6 +45,20 @@ constexpr std::uint8_t equal[3] = {166, 166, 166};
 // that renderer's colour. Both snapshots have the same size.
 RgbImage8 differenceImage(const Snapshot& software, const Snapshot& opengl, DifferenceCounts& counts);
 
+// Rows [top, bottom) of differenceImage, counted from the top, into the same
+// rows of `out`, a picture of the snapshots' size; rows apart may be worked on
+// different threads. The tallies of all rows, added, give the whole picture's
+// counts, the same in any order.
+struct DifferenceTally {
+    DifferenceCounts counts;
+    // Sum over the pixels both drew of their largest channel difference.
+    long sum = 0;
+    void add(const DifferenceTally& other);
+    // The whole picture's counts, with their mean.
+    DifferenceCounts total() const;
+};
+DifferenceTally differenceRows(const Snapshot& software, const Snapshot& opengl, int top, int bottom, RgbImage8& out);
+
 // One line for standard error.
 std::string describe(const DifferenceCounts& counts);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "picture/difference.h"
 
 namespace rv {
@@ -9,5 +12,22 @@ namespace rv {
 // flipped to top row first. The depth buffer tells the scene from the
 // background: the caption writes no depth.
 Snapshot readBackBuffer(int width, int height);
+
+// The back buffer as the GL gives it, bottom row first: 3 bytes a pixel and
+// the depth as whole numbers. Waits for the GL to finish the frame.
+struct GlPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint32_t> depth;
+};
+// Into `pixels`, reusing its storage: fresh buffers of a large window's size
+// cost a page fault every 4 KiB.
+void readBackPixels(int width, int height, GlPixels& pixels);
+
+// GL rows [begin, end), counted from the bottom, into the same rows of `shot`,
+// a snapshot of the pixels' size: flipped, and covered where the depth is not
+// the cleared one. Rows apart may be converted on different threads.
+void toSnapshot(const GlPixels& pixels, int begin, int end, Snapshot& shot);
 
 } // namespace rv

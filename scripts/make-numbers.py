@@ -8,9 +8,9 @@ script replaces what is between them and nothing else. Above each table it
 writes the commands that measured it and the machine they ran on, and every
 ratio in a table comes from the one run of that table: on a shared machine
 separate runs drift apart. Benchmarks are chosen by name patterns, so new ones
-in raster_bench only add rows; a grid benchmark (a name with "Grid") gets a
-table of its own. Without a display it runs itself again on its own Xvfb,
-whose screen holds a 1920 x 1080 window. --quick takes few repetitions: for
+in raster_bench only add rows; the grid and engine benchmarks (names starting
+"Grid/" and "Engine/") get a table of their own. Without a display it runs
+itself again on its own Xvfb, whose screen holds a 1920 x 1080 window. --quick takes few repetitions: for
 trying the script, not for the README.
 """
 
@@ -173,9 +173,9 @@ def band_table(settings, machine):
 
 
 def grid_table(settings, machine):
-    if not listed(settings, "Grid"):
+    if not listed(settings, "^(Grid|Engine)/"):
         return ""
-    command, load, benches = bench_json(settings, "Grid", 10)
+    command, load, benches = bench_json(settings, "^(Grid|Engine)/", 10)
     # One column per thread count; the arguments' names are whatever the benchmark gives them.
     args = list(benches[0].args)
     column = "threads" if "threads" in args else args[-1]
@@ -188,7 +188,8 @@ def grid_table(settings, machine):
     heads = plural("thread") if column == "threads" else lambda value: f"{column} {value}"
     table = compare_table(benches, lambda b: b.args[column], "Scene, frame", label, heads, per_item_at=0)
     heading = ("### Many triangles\n\nThe unit square cut into a grid of N x N quads, each split into two "
-               "triangles, drawn in bands as the viewer draws.")
+               "triangles, and the engine of assimp-testmodels (2CylinderEngine.glb, loaded as `--model` loads "
+               "it) from the start-up view, drawn in bands as the viewer draws.")
     return heading + "\n\n" + block([command], machine.facts(load), median_caption(benches), table)
 
 

@@ -55,6 +55,14 @@ std::string readImportTime(std::string_view text, ImportLimits& limits) {
     return {};
 }
 
+std::string readMaxMemory(std::string_view text, std::uint64_t& bytes) {
+    int mib = 0;
+    if (std::string why = readWholeNumber("--max-memory", text, minMemoryMiB, maxMemoryMiB, mib); !why.empty())
+        return why;
+    bytes = static_cast<std::uint64_t>(mib) << 20;
+    return {};
+}
+
 std::string readBackground(std::string_view text, Background& background) {
     const std::optional<Background> named = backgroundNamed(text);
     if (!named) return "--background: expected white, grey or black, got '" + std::string(text) + "'";
@@ -85,6 +93,11 @@ std::string_view commonFlagsHelp() {
   --import-time SECONDS
                       time the model's import may take, above 0 and at most
                       3600 (default: 20)
+  --max-memory MIB    memory this program may need for a model's scene and
+                      its frames, estimated from the model before the scene
+                      is built; a model over it is refused with status 2.
+                      64 to 16777216 MiB (default: half the physical memory,
+                      )" + std::to_string(defaultMemoryCeiling() >> 20) + R"( MiB here)
   --background white|grey|black
                       what both renderers clear to ('b' steps through them
                       in the viewer); a pixel counts as drawn by its depth,

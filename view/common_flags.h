@@ -7,6 +7,7 @@
 #include "raster/band_renderer.h"
 #include "raster/band_workers.h"
 #include "model/child_import.h"
+#include "model/memory_estimate.h"
 #include "view/background.h"
 #include "view/command_flags.h"
 
@@ -25,6 +26,8 @@ struct CommonOptions {
     std::string model;
     // The caps on the model's import.
     ImportLimits import;
+    // The ceiling on what this process may need for a model's scene and frames; 0 for none.
+    std::uint64_t maxMemoryBytes = defaultMemoryCeiling();
     // What both renderers clear to.
     Background background = Background::white;
 };
@@ -41,6 +44,10 @@ constexpr int maxImportMiB = 1 << 20;
 constexpr int maxImportSeconds = 3600;
 std::string readImportMemory(std::string_view text, ImportLimits& limits);
 std::string readImportTime(std::string_view text, ImportLimits& limits);
+// --max-memory: at least what the process needs with no model at all.
+constexpr int minMemoryMiB = 64;
+constexpr int maxMemoryMiB = 1 << 24;
+std::string readMaxMemory(std::string_view text, std::uint64_t& bytes);
 std::string readBackground(std::string_view text, Background& background);
 
 // The flags that fill CommonOptions, for a program whose options hold theirs as `common`.
@@ -62,6 +69,7 @@ constexpr Flag<Options> commonFlags[] = {
      }},
     {"--import-memory", "MIB", [](std::string_view v, Options& o) { return readImportMemory(v, o.common.import); }},
     {"--import-time", "SECONDS", [](std::string_view v, Options& o) { return readImportTime(v, o.common.import); }},
+    {"--max-memory", "MIB", [](std::string_view v, Options& o) { return readMaxMemory(v, o.common.maxMemoryBytes); }},
     {"--background", "white|grey|black",
      [](std::string_view v, Options& o) { return readBackground(v, o.common.background); }},
 };

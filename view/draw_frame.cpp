@@ -7,12 +7,12 @@
 
 namespace rv {
 
-void drawFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software, int width,
-               int height) {
+void drawFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+               GlTextures& textures, int width, int height) {
     // The software frame as one image sets every pixel: a clear first would cost a large window a few ms.
     beginFrame(scene, pose, width, height, software.shownBackground(),
                scene.useOpenGL || !software.setsEveryPixel());
-    renderScene(scene, frame, software, width, height);
+    renderScene(scene, frame, software, textures, width, height);
 }
 
 void beginFrame(Scene& scene, const ViewPose& pose, int width, int height, Background background, bool clear) {
@@ -34,9 +34,10 @@ void loadPixelProjection(int width, int height) {
     glLoadIdentity();
 }
 
-void renderScene(const Scene& scene, FrameBuffer& frame, SoftwareWindow& software, int width, int height) {
+void renderScene(const Scene& scene, FrameBuffer& frame, SoftwareWindow& software, GlTextures& textures, int width,
+                 int height) {
     if (scene.useOpenGL)
-        renderOpenGL(scene, width, height, darkBackground(software.shownBackground()));
+        renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
     else
         software.draw(scene, frame, width, height);
 }

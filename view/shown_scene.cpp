@@ -8,14 +8,14 @@
 
 namespace rv {
 
-std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
-                            SceneFacts* facts) {
+std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uint64_t framePixels,
+                            std::vector<std::string>& warnings, SceneFacts* facts) {
     if (options.model.empty()) {
         initScene(scene);
         return {};
     }
     const auto start = std::chrono::steady_clock::now();
-    ModelLoad load = loadModel(scene, options.model, options.import);
+    ModelLoad load = loadModel(scene, options.model, options.import, {options.maxMemoryBytes, framePixels});
     warnings = std::move(load.warnings);
     if (facts && load.error.empty()) {
         facts->file = options.model;

@@ -27,9 +27,11 @@ struct SceneFacts {
 // model named by options.model (with the OpenGL path's lighting on). Returns
 // the one line that ends the program ("FILE: reason"), or empty; `warnings`
 // gets the lines to print and carry on with ("FILE: what"); `facts`, when
-// given, what was shown.
-std::string buildShownScene(Scene& scene, const CommonOptions& options, std::vector<std::string>& warnings,
-                            SceneFacts* facts = nullptr);
+// given, what was shown. A model whose scene and frames of up to
+// `framePixels` pixels would need more than options.maxMemoryBytes is refused
+// before it is built.
+std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uint64_t framePixels,
+                            std::vector<std::string>& warnings, SceneFacts* facts = nullptr);
 
 // The program's name, then each line, on standard error; true when `error` is empty.
 bool reportSceneLoad(const char* program, const std::string& error, const std::vector<std::string>& warnings);

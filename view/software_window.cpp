@@ -46,11 +46,24 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
 }
 
 Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height) {
+    Snapshot shot;
+    drawInMemory(scene, frame, width, height, shot);
+    return shot;
+}
+
+void SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
+                                  const std::function<void(RowRange)>& afterBand) {
     frame.keepColors(backgroundColor(background));
     frame.output = nullptr;
-    Snapshot shot{RgbImage8(width, height), std::vector<std::uint8_t>(static_cast<size_t>(width) * height)};
-    renderSoftware(scene, frame, renderer, width, height, [&](RowRange rows) { toSnapshot(frame, rows, shot); });
-    return shot;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    shot.picture.width = width;
+    shot.picture.height = height;
+    shot.picture.rgb.resize(pixels * 3);
+    shot.covered.resize(pixels);
+    renderSoftware(scene, frame, renderer, width, height, [&](RowRange rows) {
+        toSnapshot(frame, rows, shot);
+        if (afterBand) afterBand(rows);
+    });
 }
 
 void SoftwareWindow::present(const RgbImage8& picture) {

@@ -69,6 +69,12 @@ TEST(RastershotCommand, NamesTheModelAndOnlyTheLightingAndCapsThatDifferFromThei
     s.import.seconds = 60;
     command = rastershotCommand(s, "p");
     EXPECT_NE(command.find(" --import-memory 4096 --import-time 60 --gl-lighting off "), std::string::npos) << command;
+    EXPECT_EQ(command.find("--max-memory"), std::string::npos) << "not raised: " << command;
+    s.maxMemoryBytes = defaultMemoryCeiling();
+    EXPECT_EQ(rastershotCommand(s, "p").find("--max-memory"), std::string::npos) << "the default";
+    s.maxMemoryBytes = std::uint64_t(50000) << 20;
+    command = rastershotCommand(s, "p");
+    EXPECT_NE(command.find(" --import-time 60 --max-memory 50000 "), std::string::npos) << command;
 }
 
 // The background changes every pixel around the scene: a saved view names it unless it is white.

@@ -447,6 +447,17 @@ TEST(ModelArguments, AFileThatCannotBeShownEndsTheViewerBeforeItsWindow) {
     EXPECT_EQ(run.err, "rasterview: " + model + ": out of memory (the import may use 2048 MiB)\n");
 }
 
+// Over the memory ceiling, its window counted at 4K: refused the same way, naming the estimate and the flag.
+TEST(ModelArguments, AModelOverTheMemoryCeilingEndsTheViewerBeforeItsWindow) {
+    const std::string model = assimpModels + "/Collada/duck.dae";
+    const ToolRun run = runTool(RV_VIEWER, {"--model", model, "--max-memory", "200"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("rasterview: " + model + ": the scene would need about ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(" (4212 triangles), over the memory limit of 200 MiB; --max-memory MIB raises it\n"),
+              std::string::npos)
+        << run.err;
+}
+
 // 'v' on the software path: each false-colour view is the one rastershot
 // --show writes for the same view, the caption aside; the sixth press brings
 // back the exact picture, and 'g' in a view goes to OpenGL and back to it.

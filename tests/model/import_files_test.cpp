@@ -177,7 +177,8 @@ class ImportRealModels : public ::testing::TestWithParam<RealModel> {};
 
 TEST_P(ImportRealModels, LoadWholeAndPlaced) {
     Scene scene;
-    const ModelLoad load = loadModel(scene, assimpModels + "/" + GetParam().path);
+    // Under the viewer's default ceiling, its window counted at 4K.
+    const ModelLoad load = loadModel(scene, assimpModels + "/" + GetParam().path, {}, {defaultMemoryCeiling(), 3840 * 2160});
     ASSERT_EQ(load.error, "");
     EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
     EXPECT_EQ(load.triangles, GetParam().triangles);
@@ -275,6 +276,19 @@ TEST(ImportFiles, BeyondTheStreamLimitsTheImportSaysWhy) {
     EXPECT_EQ(load.warnings[0], cube + ": texture \"tex\\cube.png\" cannot be read (2 x 2 texels, more than 1 a side); "
                                        "drawn untextured");
     EXPECT_EQ(scene.objects.at(0).colorTexture, nullptr);
+}
+
+TEST(ImportFiles, OverTheMemoryCeilingTheSceneIsLeftAsItWas) {
+    const std::string cube = fixtures + "/cube.obj";
+    Scene scene;
+    initScene(scene);
+    const ModelLoad load = loadModel(scene, cube, {}, {std::uint64_t(64) << 20, 480 * 480});
+    EXPECT_EQ(load.error.rfind(cube + ": the scene would need about ", 0), 0u) << load.error;
+    EXPECT_NE(load.error.find(" (12 triangles), over the memory limit of 64 MiB; --max-memory MIB raises it"),
+              std::string::npos)
+        << load.error;
+    ASSERT_EQ(scene.objects.size(), 1u) << "the square stays";
+    EXPECT_EQ(scene.objects[0].polygons.size(), 1u);
 }
 
 TEST(ImportFiles, TimeCapIsSettable) {

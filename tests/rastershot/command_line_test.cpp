@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--model"}, "--model needs a value: FILE"}, Rejected{{"--model="}, "--model: expected a file, got ''"},
         Rejected{{"--import-memory", "63"}, "--import-memory: expected a whole number from 64 to 1048576, got '63'"},
         Rejected{{"--import-memory", "2G"}, "--import-memory"},
+        Rejected{{"--max-memory", "63"}, "--max-memory: expected a whole number from 64 to 16777216, got '63'"},
+        Rejected{{"--max-memory", "1G"}, "--max-memory"},
         Rejected{{"--import-time", "0"}, "--import-time: expected seconds above 0, at most 3600, got '0'"},
         Rejected{{"--import-time", "3601"}, "--import-time: expected seconds"},
         Rejected{{"--import-time", "nan"}, "--import-time: 'nan' is not a finite number"},
@@ -183,12 +185,14 @@ TEST(CommandLine, ModelImportCapsAndLightingAreTakenAsGiven) {
     EXPECT_FALSE(none.glLighting.has_value()) << "the scene's own: off for the square, on for a model";
     EXPECT_EQ(none.common.import.memoryBytes, std::uint64_t(2048) << 20);
     EXPECT_EQ(none.common.import.seconds, 20);
-    const CommandLine c = parseCommandLine(
-        {"--model", "my models/a.obj", "--import-memory", "64", "--import-time=0.5", "--gl-lighting", "off"});
+    EXPECT_EQ(none.common.maxMemoryBytes, defaultMemoryCeiling());
+    const CommandLine c = parseCommandLine({"--model", "my models/a.obj", "--import-memory", "64", "--import-time=0.5",
+                                            "--gl-lighting", "off", "--max-memory", "300"});
     ASSERT_EQ(c.action, CommandLine::Action::run) << c.error;
     EXPECT_EQ(c.options.common.model, "my models/a.obj");
     EXPECT_EQ(c.options.common.import.memoryBytes, std::uint64_t(64) << 20);
     EXPECT_EQ(c.options.common.import.seconds, 0.5);
+    EXPECT_EQ(c.options.common.maxMemoryBytes, std::uint64_t(300) << 20);
     EXPECT_EQ(c.options.glLighting, std::optional<bool>(false));
     EXPECT_EQ(parseCommandLine({"--gl-lighting=on"}).options.glLighting, std::optional<bool>(true));
 }
@@ -212,7 +216,7 @@ TEST(CommandLine, HelpWinsWhereverItStandsAndDocumentsEveryFlag) {
     const std::string_view help = usageText();
     for (const char* flag : {"--renderer", "--size", "--spin", "--tilt", "--zoom", "--pan", "--no-mipmap", "--no-clip",
                              "--no-simd", "--out", "--frames", "--threads", "--stats", "--help", "xvfb-run", "--model",
-                             "--import-memory", "--import-time", "--gl-lighting"})
+                             "--import-memory", "--import-time", "--max-memory", "--gl-lighting"})
         EXPECT_NE(help.find(flag), std::string_view::npos) << flag;
 }
 

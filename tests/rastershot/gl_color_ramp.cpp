@@ -18,7 +18,8 @@ void display() {
     scene.useOpenGL = false;
     FrameBuffer frame;
     SoftwareWindow software({1, Presentation::points});
-    drawFrame(scene, frame, ViewPose{}, software, side, side);
+    GlTextures textures;
+    drawFrame(scene, frame, ViewPose{}, software, textures, side, side);
     const std::vector<float> values = rampValues();
     GlPointSink points;
     points.beginSpan();

@@ -1,6 +1,7 @@
 // rastershot as a person runs it on a machine without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "picture/png_file.h"
@@ -223,6 +224,21 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+// A model whose scene would not fit under --max-memory: one line with the
+// estimate and the flag that raises it, before any picture; raised, it is drawn.
+TEST_F(RastershotTool, AModelOverTheMemoryCeilingIsRefusedUntilItIsRaised) {
+    const std::string model = std::string(RV_MODEL_FIXTURES) + "/tent.ply";
+    const ToolRun refused = runTool(RV_RASTERSHOT, {"--model", model, "--max-memory", "64", "--out", prefix()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("rastershot: " + model + ": the scene would need about ", 0), 0u) << refused.err;
+    EXPECT_NE(refused.err.find(", over the memory limit of 64 MiB; --max-memory MIB raises it\n"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_TRUE(fs::is_empty(dir));
+    const ToolRun raised = runTool(RV_RASTERSHOT, {"--model", model, "--max-memory", "1024", "--out", prefix()});
+    EXPECT_EQ(raised.status, 0) << raised.err;
+}
 
 // The flags that shape the software frame take a model as they take the square:
 // views beside an unchanged picture, counts, and the same picture whatever the

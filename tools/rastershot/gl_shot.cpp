@@ -84,12 +84,14 @@ WindowShot shootInWindow(Scene& scene, FrameBuffer& frame, const ShotOptions& o,
                             path == WindowPath::softwareImage ? Presentation::image : Presentation::points);
     software.setBackground(o.common.background);
     scene.useOpenGL = useOpenGL;
+    GlTextures textures;
+    DifferenceFrames kept;
     WindowShot shot;
     shot.times = timeFrames(o.frames, [&] {
         if (path == WindowPath::difference)
-            drawDifferenceFrame(scene, frame, o.pose, software, o.width, o.height);
+            drawDifferenceFrame(scene, frame, o.pose, software, textures, kept, o.width, o.height);
         else
-            drawFrame(scene, frame, o.pose, software, o.width, o.height);
+            drawFrame(scene, frame, o.pose, software, textures, o.width, o.height);
         // The GL queues its work: without this the clock stops before the pixels exist.
         glFinish();
     });

@@ -1,6 +1,7 @@
 // rastershot: the viewer's scene, camera and renderers without the window's
 // input: pictures to keep and compare, and frame timings. See --help.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -58,7 +59,9 @@ int run(const ShotOptions& options) {
     Scene scene;
     std::vector<std::string> warnings;
     SceneFacts facts;
-    const std::string sceneError = buildShownScene(scene, options.common, warnings, &facts);
+    const std::string sceneError = buildShownScene(
+        scene, options.common,
+        static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height), warnings, &facts);
     if (!reportSceneLoad("rastershot", sceneError, warnings)) return 2;
     // The viewer frames a model by its bounding sphere; --zoom counts wheel steps from there.
     ShotOptions o = options;

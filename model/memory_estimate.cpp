@@ -1,0 +1,110 @@
+#include "model/memory_estimate.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "model/texture_resample.h"
+#include "scene/mesh.h"
+
+namespace rv {
+
+namespace {
+
+// Every figure below was measured as the peak resident set (`/usr/bin/time -v`)
+// of `rastershot --renderer software` and `--renderer both` (under Xvfb, whose
+// OpenGL is llvmpipe) on tori of 250 000, 1 000 000 and 2 000 000 triangles
+// from scripts/make-torus.py and on the built-in square, at 480 x 480 and
+// 1920 x 1080, on one and two threads. Each is rounded up, so the sum bounds
+// the measured peaks from above.
+
+// The program, its libraries, the thread pool and the OpenGL context with its
+// own threads, before any frame: 12.5 MiB without GL, 70 to 90 MiB more with it.
+constexpr std::uint64_t processBytes = std::uint64_t(128) << 20;
+
+// Per pixel of the frame: the software frame's depth, kept colours, window bytes,
+// snapshot and records measured at 24 bytes (61 MB at 1920 x 1080 against 18 MB
+// at 480 x 480); the GL's own colour and depth buffers and the read-back copies
+// of the difference view add up to 16 more.
+constexpr std::uint64_t bytesPerPixel = 40;
+
+// Per triangle, what the frame's stages keep beyond the scene: the projected
+// vertices and set-up edges of the vertex stage and each polygon's entries in
+// the band lists. Measured: the whole process grows by 686 to 709 bytes a
+// triangle (753 MB for the million-triangle torus against 234 MB for 250 000,
+// 1.42 GB for two million), of which the scene's polygons below are 152.
+constexpr std::uint64_t frameBytesPerTriangle = 576;
+
+// One heap block: glibc rounds a request plus its 8-byte header up to 16 bytes.
+constexpr std::uint64_t heapBlock(std::uint64_t request) { return (request + 8 + 15) / 16 * 16; }
+
+// A polygon of the scene: its record in the object's array and its three corners on the heap.
+constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + heapBlock(3 * sizeof(Vertex));
+
+// Per stored texel of a colour texture: 12 bytes of floats and a third more for
+// the pyramid in the software path; the OpenGL path's copy with its mip-maps
+// (4 bytes a texel and a third) and the float images gluBuild2DMipmaps scales
+// through while it builds them.
+constexpr std::uint64_t bytesPerColorTexel = 16 + 8 + 16;
+// A height map: one float a texel, no pyramid, never given to the GL.
+constexpr std::uint64_t bytesPerHeightTexel = 4;
+
+std::uint64_t triangles(const ImportedModel& model) {
+    std::uint64_t n = 0;
+    for (const ImportedMesh& mesh : model.meshes) n += mesh.indices.size() / 3;
+    return n;
+}
+
+// What the parent holds while it builds: the model as it came from the child
+// and the list of triangles kept, beside the scene growing from them.
+std::uint64_t importedBytes(const ImportedModel& model) {
+    std::uint64_t bytes = 0;
+    for (const ImportedMesh& mesh : model.meshes)
+        bytes += mesh.vertices.size() * sizeof(ImportedVertex) + mesh.indices.size() * sizeof(std::uint32_t) +
+                 // The kept triangles' first indices, in an array that doubles as it grows.
+                 mesh.indices.size() / 3 * 2 * sizeof(std::uint32_t);
+    for (const ImportedImage& image : model.images) bytes += image.bytes.size();
+    return bytes;
+}
+
+std::uint64_t textureBytes(const ImportedModel& model) {
+    std::uint64_t bytes = 0;
+    for (const ImportedImage& image : model.images) {
+        if (!image.problem.empty() || image.width <= 0 || image.height <= 0) continue;
+        const std::uint64_t texels = static_cast<std::uint64_t>(storedSide(image.width)) *
+                                     static_cast<std::uint64_t>(storedSide(image.height));
+        // An image may serve as colour for one material and as height for another: count it as the larger.
+        bytes += texels * std::max(bytesPerColorTexel, bytesPerHeightTexel);
+    }
+    return bytes;
+}
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (std::uint64_t(1) << 20) - 1) >> 20); }
+
+} // namespace
+
+std::uint64_t defaultMemoryCeiling() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t framePixels) {
+    const std::uint64_t n = triangles(model);
+    const std::uint64_t scene = n * sceneBytesPerTriangle + textureBytes(model);
+    // The imported model is freed before the first frame: the peak is the larger of the two phases.
+    const std::uint64_t building = importedBytes(model);
+    const std::uint64_t drawing = n * frameBytesPerTriangle + framePixels * bytesPerPixel;
+    return processBytes + scene + std::max(building, drawing);
+}
+
+std::string checkSceneBudget(const ImportedModel& model, const SceneBudget& budget) {
+    if (budget.maxBytes == 0) return {};
+    const std::uint64_t need = estimateSceneBytes(model, budget.framePixels);
+    if (need <= budget.maxBytes) return {};
+    return "the scene would need about " + mebibytes(need) + " MiB (" + std::to_string(triangles(model)) +
+           " triangles), over the memory limit of " + mebibytes(budget.maxBytes) +
+           " MiB; --max-memory MIB raises it";
+}
+
+} // namespace rv
