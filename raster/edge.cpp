@@ -14,7 +14,7 @@ int rowOf(float y) { return truncateToIndex(static_cast<double>(y) + 0.5); }
 } // namespace
 
 Edge::Edge(const ScreenVertex& a, const ScreenVertex& b, bool colors)
-    : lower(b.y > a.y ? &a : &b), upper(b.y > a.y ? &b : &a) {
+    : lower(b.y > a.y ? &a : &b), upper(b.y > a.y ? &b : &a), colors(colors) {
     if (std::isnan(lower->y) || std::isnan(upper->y)) {
         yStart = yEnd = 0;
     } else {
@@ -53,7 +53,6 @@ void Edge::step() {
     z += dzdy;
     texOverW += dTexOverW;
     normal += dNormal;
-    color += dColor;
 }
 
 void Edge::stepBy(float n) {
@@ -61,7 +60,7 @@ void Edge::stepBy(float n) {
     z += dzdy * n;
     texOverW += dTexOverW * n;
     normal += dNormal * n;
-    color += dColor * n;
+    if (colors) color += dColor * n;
 }
 
 } // namespace rv

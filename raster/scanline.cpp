@@ -30,6 +30,7 @@ void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     size_t kept = 0;
     for (Edge* e : active) {
         e->step();
+        if (colors) e->stepColor();
         if (e->yEnd >= row) active[kept++] = e;
     }
     active.resize(kept);
@@ -91,6 +92,7 @@ int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const 
     std::vector<Edge*>& waiting = scratch.waiting;
     std::vector<Edge>& working = scratch.working;
     list.active.clear();
+    list.colors = !edges.empty() && edges.front().colors;
     waiting.clear();
     working.clear();
     // Copies first, pointers after: the array must not move under them.

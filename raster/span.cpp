@@ -76,9 +76,6 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const Vector3 dNormal = (right.normal - left.normal) / n;
     const float dRowStepS = (right.dTexOverW.x - left.dTexOverW.x) / n;
     const float dRowStepT = (right.dTexOverW.y - left.dTexOverW.y) / n;
-    const bool colors = shadedMaterial.material.vertexColors;
-    // As along the edges, one reciprocal for the four components.
-    const Color dColor = colors ? (right.color + -1 * left.color) * (1 / n) : Color{0, 0, 0, 0};
 
     float z = left.z;
     Vector3 texOverW = left.texOverW;
@@ -86,7 +83,6 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
     float texRowStepS = left.dTexOverW.x;
     float texRowStepT = left.dTexOverW.y;
-    Color color = left.color;
     int x = xStart;
     if (xStart < 0) {
         const float k = static_cast<float>(-xStart);
@@ -95,7 +91,6 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         texOverW += dTexOverW * k;
         texRowStepS += k * dRowStepS;
         texRowStepT += k * dRowStepT;
-        if (colors) color += dColor * k;
         x = 0;
     }
 
@@ -105,21 +100,34 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
                               setup.options};
     const VectorTables& tables = shadedMaterial.tables;
     FragmentBatch batch;
-    batch.colors = colors;
     ShadedBatch shaded;
     SpanStepping stepping;
-    const float start[steppedColorCount] = {z,        texOverW.x, texOverW.y,  texOverW.z,  normal.x,
-                                            normal.y, normal.z,   texRowStepS, texRowStepT, static_cast<float>(x),
-                                            color.r,  color.g,    color.b,     color.a};
-    const float step[steppedColorCount] = {dz,        dTexOverW.x, dTexOverW.y, dTexOverW.z, dNormal.x,
-                                           dNormal.y, dNormal.z,   dRowStepS,   dRowStepT,   1,
-                                           dColor.r,  dColor.g,    dColor.b,    dColor.a};
-    std::copy(start, start + steppedColorCount, stepping.value);
-    std::copy(step, step + steppedColorCount, stepping.step);
-    float* const stepped[steppedColorCount] = {
-        batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2], batch.normal[0],
-        batch.normal[1], batch.normal[2],   batch.rowStep[0],  batch.rowStep[1],  batch.x,
-        batch.color[0],  batch.color[1],    batch.color[2],    batch.color[3]};
+    const float start[steppedCount] = {z,        texOverW.x, texOverW.y,  texOverW.z,  normal.x,
+                                       normal.y, normal.z,   texRowStepS, texRowStepT, static_cast<float>(x)};
+    const float step[steppedCount] = {dz,        dTexOverW.x, dTexOverW.y, dTexOverW.z, dNormal.x,
+                                      dNormal.y, dNormal.z,   dRowStepS,   dRowStepT,   1};
+    std::copy(start, start + steppedCount, stepping.value);
+    std::copy(step, step + steppedCount, stepping.step);
+    float* stepped[steppedColorCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
+                                         batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
+                                         batch.rowStep[1], batch.x};
+    // The vertex colour, only where the polygon has one: its set-up and its four
+    // more slots are no cost to a polygon without.
+    const bool colors = shadedMaterial.material.vertexColors;
+    batch.colors = colors;
+    if (colors) {
+        // As along the edges, one reciprocal for the four components.
+        const Color dColor = (right.color + -1 * left.color) * (1 / n);
+        Color color = left.color;
+        if (xStart < 0) color += dColor * static_cast<float>(-xStart);
+        const float colorStart[] = {color.r, color.g, color.b, color.a};
+        const float colorStep[] = {dColor.r, dColor.g, dColor.b, dColor.a};
+        for (int c = 0; c < 4; ++c) {
+            stepping.value[steppedCount + c] = colorStart[c];
+            stepping.step[steppedCount + c] = colorStep[c];
+            stepped[steppedCount + c] = batch.color[c];
+        }
+    }
     // A frame that goes only to memory takes a whole batch's depth test and
     // plotting in vector lanes; a sink takes its points one by one, and records
     // go with the pixels that pass.

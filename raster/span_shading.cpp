@@ -124,9 +124,10 @@ void FragmentBatch::padToWidestLanes() {
         for (float* c : texOverW) c[i] = c[last];
         for (float* c : normal) c[i] = c[last];
         for (float* c : rowStep) c[i] = c[last];
-        if (colors)
-            for (float* c : color) c[i] = c[last];
     }
+    if (!colors) return;
+    for (int i = count; i % widestLanes != 0; ++i)
+        for (float* c : color) c[i] = c[last];
 }
 
 void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
