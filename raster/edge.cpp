@@ -28,8 +28,11 @@ Edge::Edge(const ScreenVertex& a, const ScreenVertex& b, bool colors)
     z = lower->z;
     texOverW = lower->texOverW;
     normal = lower->normal;
-    color = colors ? lower->color : Color{0, 0, 0, 0};
-    dColor = {0, 0, 0, 0};
+    // Without colours the colour fields keep their defaults: nothing steps or reads them.
+    if (colors) {
+        color = lower->color;
+        dColor = {0, 0, 0, 0};
+    }
 
     // An edge within one row is never stepped or drawn: its increments would be
     // a division by zero, and skipping them spares a frame of small triangles

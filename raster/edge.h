@@ -25,8 +25,8 @@ struct Edge {
     float z;
     Vector3 texOverW;
     Vector3 normal;
-    // The vertex colour on the current row: zero, and left so, on an edge of a
-    // polygon without vertex colours.
+    // The vertex colour on the current row; never set, stepped or read on an edge
+    // of a polygon without vertex colours.
     Color color;
 
     // Increments per row.

@@ -27,10 +27,12 @@ void ActiveEdgeList::add(Edge& edge) {
 
 void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     ++row;
+    // A loop of its own, tested once a row rather than once an edge.
+    if (colors)
+        for (Edge* e : active) e->stepColor();
     size_t kept = 0;
     for (Edge* e : active) {
         e->step();
-        if (colors) e->stepColor();
         if (e->yEnd >= row) active[kept++] = e;
     }
     active.resize(kept);
