@@ -12,7 +12,9 @@
 #include "app/window_text.h"
 #include "view/difference_view.h"
 #include "view/draw_frame.h"
+#include "view/shown_scene.h"
 #include "view/simd_target.h"
+#include "view/software_path.h"
 #include "view/text_panel_gl.h"
 
 namespace rv {
@@ -88,6 +90,8 @@ std::string saveShownView() {
     const FrameSize size = frameSize();
     ShotView shot{viewer.view.pose,      size.width,         size.height,         viewer.scene.mipmapping,
                   viewer.scene.clipping, viewer.scene.lightingEnabled, viewer.modelPath, viewer.importLimits};
+    shot.up = viewer.modelUp;
+    shot.fileUp = viewer.fileUp;
     shot.maxMemoryBytes = viewer.maxMemoryBytes;
     shot.background = viewer.view.background;
     const SaveReport report = saveView(viewer.shotsDirectory, shot, [&] {
@@ -96,6 +100,19 @@ std::string saveShownView() {
     });
     std::fprintf(stderr, "%s\n", report.line.c_str());
     return report.notice;
+}
+
+std::string turnModelUp() {
+    if (viewer.modelPath.empty()) return "u turns a model to its next up axis; the square has none";
+    const UpAxis next = nextUpAxis(viewer.modelUp);
+    if (std::string error = turnShownModel(viewer.scene, viewer.model, viewer.modelPath, next); !error.empty())
+        return error;
+    viewer.modelUp = next;
+    // The textures are new: their pyramids with them, and OpenGL's copies, which may sit at the old addresses.
+    prepareRendering(viewer.scene, viewer.frame);
+    viewer.glTextures.forget();
+    return "the model's " + std::string(upAxisName(next)) + " axis up" +
+           (next == viewer.fileUp ? " (the file's own)" : " (the file's own: " + std::string(upAxisName(viewer.fileUp)) + ")");
 }
 
 void reshapeWindow(int width, int height) {

@@ -15,6 +15,10 @@ void reshapeWindow(int width, int height);
 // window's notice of it. Draws into the back buffer without swapping: the
 // window keeps showing its picture.
 std::string saveShownView();
+
+// Turns the model to its next up axis (x, y, z, -x, -y, -z and round), building the scene again from the model as
+// imported; returns the notice that says which axis is up now.
+std::string turnModelUp();
 // One-shot idle callback: draws a frame and disarms itself until input re-arms it.
 void idleRedraw();
 

@@ -39,6 +39,10 @@ void follow(InputEffect effect, std::string notice = {}) {
         showNotice(std::move(notice));
         glutIdleFunc(idleRedraw);
         break;
+    case InputEffect::turnUp:
+        showNotice(turnModelUp());
+        glutIdleFunc(idleRedraw);
+        break;
     case InputEffect::none: break;
     }
 }

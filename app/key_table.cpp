@@ -74,6 +74,8 @@ constexpr KeyBinding bindings[] = {
          v.pose = startPose(v.pose.modelRadius);
          return redraw();
      }},
+    {"u", "u", "turn the model to its next up axis: x, y, z, -x, -y, -z",
+     [](Scene&, ViewState&) { return KeyOutcome{InputEffect::turnUp, {}}; }},
     {"f", "f", "frame the scene from this direction (zoom and pan reset)",
      [](Scene&, ViewState& v) {
          v.pose.zoom = ViewPose{}.zoom;

@@ -97,9 +97,11 @@ int viewerMain(int argc, char** argv) {
     std::vector<std::string> warnings;
     // The window starts at 480 x 480 but may be resized to fill a screen: its frames are counted at 4K.
     constexpr std::uint64_t largestWindow = 3840 * 2160;
-    const std::string sceneError =
-        buildShownScene(viewer.scene, commandLine.options.common, largestWindow, warnings, &viewer.facts);
+    const std::string sceneError = buildShownScene(viewer.scene, commandLine.options.common, largestWindow, warnings,
+                                                   &viewer.facts, "rasterview", &viewer.model);
     if (!reportSceneLoad("rasterview", sceneError, warnings)) return 2;
+    viewer.fileUp = viewer.model.up;
+    viewer.modelUp = commandLine.options.common.up.value_or(viewer.fileUp);
     if (!displayOpens(commandLine.glutArguments)) {
         std::fputs("rasterview: no X display (DISPLAY is unset or cannot be opened); run it on a desktop or under "
                    "xvfb-run\n",

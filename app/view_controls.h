@@ -11,8 +11,8 @@
 namespace rv {
 
 // What the window has to do after an input event. `save` writes the current
-// view's pictures, then redraws.
-enum class InputEffect { none, redraw, save, quit };
+// view's pictures, then redraws; `turnUp` turns the model to its next up axis, then redraws.
+enum class InputEffect { none, redraw, save, quit, turnUp };
 
 // What the window shows: the picture of the renderer scene.useOpenGL selects,
 // or the difference of both renderers' pictures.

@@ -47,6 +47,8 @@ std::string rastershotCommand(const ShotView& s, const std::string& outPrefix) {
         if (s.import.memoryBytes != defaults.memoryBytes)
             command += " --import-memory " + std::to_string(s.import.memoryBytes >> 20);
         if (s.import.seconds != defaults.seconds) command += " --import-time " + exact(static_cast<float>(s.import.seconds));
+        // A value starting with '-' must follow its flag after '='.
+        if (s.up != s.fileUp) command += " --up=" + std::string(upAxisName(s.up));
         // A ceiling raised for a large model must be raised again; at the window's size rastershot needs no more.
         if (s.maxMemoryBytes != 0 && s.maxMemoryBytes != defaultMemoryCeiling())
             command += " --max-memory " + std::to_string(s.maxMemoryBytes >> 20);

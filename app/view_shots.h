@@ -27,6 +27,9 @@ struct ShotView {
     // The model shown, as a path that works from any folder; empty for the built-in square.
     std::string model;
     ImportLimits import;
+    // The model's axis shown up, and the one the file gives, which needs no flag.
+    UpAxis up = UpAxis::y;
+    UpAxis fileUp = UpAxis::y;
     // The ceiling --max-memory set; 0 for the program's default.
     std::uint64_t maxMemoryBytes = 0;
     Background background = Background::white;

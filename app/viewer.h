@@ -29,6 +29,11 @@ struct Viewer {
     // What 's' names in its rastershot command: the model file, absolute, and its import caps.
     std::string modelPath;
     ImportLimits importLimits;
+    // The model as imported, kept so that 'u' builds the scene again without importing it again;
+    // the axis shown up and the file's own.
+    ImportedModel model;
+    UpAxis modelUp = UpAxis::y;
+    UpAxis fileUp = UpAxis::y;
     std::uint64_t maxMemoryBytes = 0;
     // What the title and the overlay say about the scene shown.
     SceneFacts facts;

@@ -116,11 +116,24 @@ void drawPolygons(const SceneObject& object) {
     for (const Polygon& polygon : object.polygons) {
         glBegin(GL_POLYGON);
         for (const Vertex& v : polygon.vertices) {
+            if (object.vertexColors) glColor4f(v.color.r, v.color.g, v.color.b, v.color.a);
             glTexCoord2f(v.s, v.t);
             glNormal3f(v.normal.x, v.normal.y, v.normal.z);
             glVertex3f(v.position.x, v.position.y, v.position.z);
         }
         glEnd();
+    }
+}
+
+// An object with vertex colours: each vertex's glColor is its ambient and diffuse material when lit, and its
+// plain colour when not. Everything else draws with the object's material, and unlit in the current colour, as
+// before.
+void setUpVertexColors(const SceneObject& object) {
+    if (object.vertexColors) {
+        glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    } else {
+        glDisable(GL_COLOR_MATERIAL);
     }
 }
 
@@ -160,11 +173,15 @@ void renderOpenGL(const Scene& scene, int width, int height, bool darkBackground
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, object.diffuse.data());
         glMateriali(GL_FRONT, GL_SHININESS, object.shininess);
         glMaterialfv(GL_FRONT, GL_SPECULAR, object.specular.data());
+        setUpVertexColors(object);
         // Object k uses texture name k; object 0 uses GL's default texture.
         setUpTexture(object, static_cast<GLuint>(k), scene.mipmapping, kept ? &kept->uploaded[k] : nullptr);
         drawPolygons(object);
+        // The caption's black again: objects after this one, unlit, are drawn as they would be without it.
+        if (object.vertexColors) glColor3f(0, 0, 0);
         glDisable(GL_TEXTURE_2D);
     }
+    glDisable(GL_COLOR_MATERIAL);
     glFlush();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);

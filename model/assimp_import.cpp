@@ -1,13 +1,20 @@
 #include "model/assimp_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
+#include <assimp/commonMetaData.h>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/version.h>
 
 #include "model/image_decode.h"
 #include "model/texture_path.h"
@@ -41,12 +48,19 @@ public:
     // The index of the image for this material slot, decoding it on first use; -1 without one.
     int find(const aiMaterial& material, aiTextureType type, int channels) {
         aiString written;
-        if (material.GetTexture(type, 0, &written) != AI_SUCCESS || written.length == 0) return -1;
+        aiTextureMapping mapping = aiTextureMapping_UV;
+        if (material.GetTexture(type, 0, &written, &mapping) != AI_SUCCESS || written.length == 0) return -1;
         const std::string name = written.C_Str();
-        const auto key = std::make_pair(name, channels);
+        // Only texture coordinates are drawn; a projection the file asks for instead would be drawn as garbage.
+        const char* projection = projectionName(mapping);
+        const auto key = std::make_pair(name, projection ? -channels : channels);
         if (auto it = known_.find(key); it != known_.end()) return it->second;
         if (model_.images.size() >= limits_.images) return -1;
-        ImportedImage image = load(name, channels);
+        ImportedImage image;
+        if (projection)
+            image.problem = std::string("a ") + projection + " mapping, which is not drawn";
+        else
+            image = load(name, channels);
         image.name = name;
         refuseBeyondLimits(image);
         if (!image.problem.empty()) {
@@ -75,16 +89,50 @@ private:
         bytes_ += image.bytes.size();
     }
 
-    ImportedImage load(const std::string& name, int channels) {
-        if (const aiTexture* embedded = scene_.GetEmbeddedTexture(name.c_str())) return decodeEmbedded(*embedded, channels);
-        ImportedImage image;
-        image.problem = "no such file";
-        for (const std::string& candidate : textureCandidates(modelPath_, name)) {
-            image = decodeImageFile(candidate, channels);
-            if (image.problem != "can't fopen") break;
-            image.problem = "no such file";
+    static const char* projectionName(aiTextureMapping mapping) {
+        switch (mapping) {
+        case aiTextureMapping_SPHERE: return "spherical";
+        case aiTextureMapping_CYLINDER: return "cylindrical";
+        case aiTextureMapping_BOX: return "box";
+        case aiTextureMapping_PLANE: return "planar";
+        default: return nullptr;
         }
+    }
+
+    ImportedImage load(const std::string& name, int channels) {
+        if (const aiTexture* embedded = scene_.GetEmbeddedTexture(name.c_str())) {
+            ImportedImage image = decodeEmbedded(*embedded, channels);
+            if (!image.problem.empty()) image.problem = imageProblem(image.problem);
+            return image;
+        }
+        // The exact name first; then, as a person reading the folder would, the same name in other letter case:
+        // files written on one system often name "IMAGE1.JPG" where the disc holds "IMAGE1.jpg".
+        std::vector<std::string> candidates = textureCandidates(modelPath_, name);
+        for (std::size_t k = 0, exact = candidates.size(); k < exact; ++k)
+            if (std::optional<std::string> other = matchIgnoringCase(candidates[k])) candidates.push_back(*other);
+        for (const std::string& candidate : candidates) {
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) != 0) continue;
+            ImportedImage image;
+            if (!S_ISREG(st.st_mode)) {
+                image.problem = S_ISDIR(st.st_mode) ? "not an image but a folder" : "not an image but a special file";
+                return image;
+            }
+            image = decodeImageFile(candidate, channels);
+            if (!image.problem.empty()) image.problem = imageProblem(image.problem);
+            return image;
+        }
+        ImportedImage image;
+        image.problem = "not found beside the model";
         return image;
+    }
+
+    // stb_image's terse reasons, in words that say what is wrong with the file.
+    static std::string imageProblem(const std::string& stbReason) {
+        if (stbReason == "unknown image type") return "not a PNG, JPEG, TGA or BMP image";
+        if (stbReason == "can't fopen") return "cannot be opened";
+        if (stbReason.find("too large") != std::string::npos || stbReason == "outofmem") return stbReason;
+        return "a damaged or truncated image (" + stbReason + ")";
     }
 
     const std::string& modelPath_;
@@ -119,6 +167,10 @@ ImportedMesh convertMesh(const aiMesh& mesh) {
     ImportedMesh out;
     out.material = static_cast<int>(mesh.mMaterialIndex);
     out.vertices.resize(mesh.mNumVertices);
+    if (const aiColor4D* colors = mesh.mColors[0]) {
+        out.colors.resize(mesh.mNumVertices);
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) out.colors[i] = {{colors[i].r, colors[i].g, colors[i].b}};
+    }
     const aiVector3D* uv = mesh.mTextureCoords[0];
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
         ImportedVertex& v = out.vertices[i];
@@ -133,6 +185,75 @@ ImportedMesh convertMesh(const aiMesh& mesh) {
         out.indices.insert(out.indices.end(), face.mIndices, face.mIndices + 3);
     }
     return out;
+}
+
+// Passes Assimp's progress on; never cancels.
+class ProgressRelay : public Assimp::ProgressHandler {
+public:
+    explicit ProgressRelay(const std::function<void(float)>& report) : report_(report) {}
+    bool Update(float fraction) override {
+        if (report_ && std::isfinite(fraction)) report_(std::clamp(fraction, 0.0f, 1.0f));
+        return true;
+    }
+
+private:
+    const std::function<void(float)>& report_;
+};
+
+// Points and lines are dropped later; a file with nothing else has nothing to show. The scene is not validated
+// yet: any mesh or face list may be missing. A face of three or more corners in a mesh that is otherwise
+// broken counts here, and validation then says what is wrong.
+bool hasTriangles(const aiScene& scene) {
+    if (!scene.mMeshes) return false;
+    for (unsigned k = 0; k < scene.mNumMeshes; ++k) {
+        const aiMesh* mesh = scene.mMeshes[k];
+        if (!mesh || !mesh->mFaces) continue;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            if (mesh->mFaces[f].mNumIndices >= 3) return true;
+    }
+    return false;
+}
+
+std::string lowerExtension(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Assimp's reasons name the reader it tried, which for a format it has no reader for is some unrelated one
+// (a VRML file gets a remark about Blender's magic bytes), and call a truncated file of a format it knows
+// "no suitable reader". The extension says which case it is.
+std::string failureReason(const Assimp::Importer& importer, const std::string& path, const std::string& why) {
+    const std::string ext = lowerExtension(path);
+    const bool noReader = why.find("No suitable reader found") != std::string::npos;
+    if (ext.empty()) return noReader ? "unknown file format" : "cannot import: " + why;
+    if (!importer.IsExtensionSupported(ext))
+        return "unknown file format: " + ext + " files are not a format Assimp " + std::to_string(aiGetVersionMajor()) +
+               "." + std::to_string(aiGetVersionMinor()) + " reads";
+    if (noReader) return "a damaged or truncated " + ext + " file: its reader does not recognise it";
+    return "a damaged or truncated " + ext + " file: " + (why.empty() ? std::string("malformed") : why);
+}
+
+// The file's up axis: as the file states it (Assimp passes FBX's on as metadata), else as its format always
+// has it (Blender, trueSpace and Valve SMD files are Z-up and Assimp leaves them so), else +Y, the
+// convention of most formats and of Assimp's own conversions (Collada, 3DS).
+UpAxis fileUpAxis(const aiScene& scene) {
+    if (const aiMetadata* meta = scene.mMetaData) {
+        std::int32_t axis = -1, sign = 0;
+        if (meta->Get("UpAxis", axis) && meta->Get("UpAxisSign", sign) && axis >= 0 && axis <= 2 &&
+            (sign == 1 || sign == -1))
+            return static_cast<UpAxis>(sign > 0 ? axis : axis + 3);
+        aiString format;
+        if (meta->Get(AI_METADATA_SOURCE_FORMAT, format)) {
+            const std::string name = format.C_Str();
+            for (const char* zUp : {"Blender", "TrueSpace", "Valve SMD"})
+                if (name.find(zUp) != std::string::npos) return UpAxis::z;
+        }
+    }
+    return UpAxis::y;
 }
 
 void checkSize(const aiScene& scene, const StreamLimits& limits) {
@@ -152,22 +273,30 @@ void checkSize(const aiScene& scene, const StreamLimits& limits) {
 
 } // namespace
 
-ImportedModel importWithAssimp(const std::string& path, const StreamLimits& limits) {
+ImportedModel importWithAssimp(const std::string& path, const StreamLimits& limits,
+                               const std::function<void(float)>& progress) {
     Assimp::Importer importer;
+    // The importer owns the handler and deletes it, on every way out.
+    importer.SetProgressHandler(new ProgressRelay(progress));
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_GenSmoothNormals |
-                                    aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    // Read first, post-process after: a file of only points or lines fails validation ("Mesh contains no
+    // faces") before the primitive sort could say what is really the matter.
+    const aiScene* scene = importer.ReadFile(path, 0);
+    if (scene && !hasTriangles(*scene)) throw ImportFailure("no triangles in the file");
+    if (scene)
+        scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                             aiProcess_PreTransformVertices | aiProcess_GenSmoothNormals |
+                                             aiProcess_SortByPType);
     if (!scene) {
         const std::string why = oneLine(importer.GetErrorString());
-        if (why.find("No suitable reader found") != std::string::npos) throw ImportFailure("unknown file format");
         if (why.find("bad_alloc") != std::string::npos) throw std::bad_alloc();
         // What is left when sorting by primitive type has removed every point and line.
         if (why.find("No meshes remaining") != std::string::npos) throw ImportFailure("no triangles in the file");
-        throw ImportFailure("cannot import: " + (why.empty() ? std::string("malformed file") : why));
+        throw ImportFailure(failureReason(importer, path, why));
     }
     checkSize(*scene, limits);
     ImportedModel model;
+    model.up = fileUpAxis(*scene);
     ImageTable images(path, *scene, limits, model);
     for (unsigned k = 0; k < scene->mNumMaterials; ++k)
         model.materials.push_back(convertMaterial(*scene->mMaterials[k], images));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,8 @@ struct ImportFailure : std::runtime_error {
 // no further than the memory and time caps around it. Beyond `limits` a model
 // fails with a reason and an image is marked unreadable, rather than the
 // parent refusing the whole stream.
-ImportedModel importWithAssimp(const std::string& path, const StreamLimits& limits);
+// `progress` hears how far the import has come, 0 to 1, as often as Assimp says.
+ImportedModel importWithAssimp(const std::string& path, const StreamLimits& limits,
+                               const std::function<void(float)>& progress = {});
 
 } // namespace rv

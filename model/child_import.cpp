@@ -61,9 +61,12 @@ private:
 };
 
 // Reads the pipe until the deadline; after it, reports the end of the stream.
+// Meanwhile it passes on what arrives on the progress pipe.
 class PipeSource : public ByteSource {
 public:
-    PipeSource(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+    PipeSource(int fd, int progressFd, Clock::time_point start, Clock::time_point deadline,
+               const ImportProgress& progress)
+        : fd_(fd), progressFd_(progressFd), start_(start), deadline_(deadline), progress_(progress) {}
     bool timedOut = false;
 
     bool read(void* data, std::size_t size) override {
@@ -74,10 +77,12 @@ public:
                 timedOut = true;
                 return false;
             }
-            pollfd pfd{fd_, POLLIN, 0};
-            const int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+            pollfd pfd[2] = {{fd_, POLLIN, 0}, {progressFd_, POLLIN, 0}};
+            const int ready = ::poll(pfd, progressFd_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 100)));
             if (ready < 0 && errno != EINTR) return false;
-            if (ready <= 0) continue;
+            if (progressFd_ >= 0 && (pfd[1].revents & (POLLIN | POLLHUP))) readProgress();
+            tick();
+            if (ready <= 0 || !(pfd[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const ssize_t n = ::read(fd_, p, size);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
@@ -88,11 +93,47 @@ public:
     }
 
 private:
+    // Whole floats only; anything else (a torn write, a value out of range) is the child's nonsense and ends
+    // the reports, never the import.
+    void readProgress() {
+        float values[64];
+        const ssize_t n = ::read(progressFd_, values, sizeof values);
+        if (n <= 0 || n % static_cast<ssize_t>(sizeof(float)) != 0) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+            progressFd_ = -1;
+            return;
+        }
+        const float last = values[n / static_cast<ssize_t>(sizeof(float)) - 1];
+        if (!(last >= 0 && last <= 1)) {
+            progressFd_ = -1;
+            return;
+        }
+        fraction_ = last;
+        tell();
+    }
+
+    // Readers that report seldom, or never, still show that the import goes on.
+    void tick() {
+        if (Clock::now() - told_ >= std::chrono::milliseconds(100)) tell();
+    }
+
+    void tell() {
+        told_ = Clock::now();
+        if (progress_) progress_(fraction_, std::chrono::duration<double>(told_ - start_).count());
+    }
+
     int fd_;
+    int progressFd_;
+    Clock::time_point start_;
     Clock::time_point deadline_;
+    const ImportProgress& progress_;
+    float fraction_ = 0;
+    Clock::time_point told_ = start_;
 };
 
-[[noreturn]] void childMain(int fd, const std::function<void(ByteSink&)>& work, const ImportLimits& limits) {
+using ChildWork = std::function<void(ByteSink&, const std::function<void(float)>&)>;
+
+[[noreturn]] void childMain(int fd, int progressFd, const ChildWork& work, const ImportLimits& limits) {
     // Keep the caller's terminal to the caller: the importer's own chatter, or
     // the C library's on a crash, would add lines to the one message.
     const int devNull = ::open("/dev/null", O_WRONLY);
@@ -111,7 +152,12 @@ private:
     int status = 0;
     try {
         FdSink sink(fd);
-        work(sink);
+        // Non-blocking: a parent that does not read its reports must not stall the import.
+        ::fcntl(progressFd, F_SETFL, O_NONBLOCK);
+        const std::function<void(float)> report = [progressFd](float fraction) {
+            [[maybe_unused]] const ssize_t n = ::write(progressFd, &fraction, sizeof fraction);
+        };
+        work(sink, report);
         sink.flush();
     } catch (const std::bad_alloc&) {
         status = exitOutOfMemory;
@@ -151,32 +197,41 @@ int reap(pid_t pid, Clock::time_point deadline, bool& killed) {
 
 } // namespace
 
-ChildResult runInChild(const std::function<void(ByteSink&)>& work, const ImportLimits& limits) {
+ChildResult runInChild(const ChildWork& work, const ImportLimits& limits, const ImportProgress& progress) {
     ChildResult result;
-    int fds[2];
+    int fds[2], progressFds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         result.reason = std::string("cannot start the importer: ") + std::strerror(errno);
         return result;
     }
-    // A larger pipe lets the child hand over a large model with fewer turns between the two processes.
-    ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(limits.seconds));
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    if (::pipe2(progressFds, O_CLOEXEC) != 0) {
         result.reason = std::string("cannot start the importer: ") + std::strerror(errno);
         ::close(fds[0]);
         ::close(fds[1]);
         return result;
     }
+    // A larger pipe lets the child hand over a large model with fewer turns between the two processes.
+    ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(limits.seconds));
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        result.reason = std::string("cannot start the importer: ") + std::strerror(errno);
+        for (const int fd : {fds[0], fds[1], progressFds[0], progressFds[1]}) ::close(fd);
+        return result;
+    }
     if (pid == 0) {
         ::close(fds[0]);
-        childMain(fds[1], work, limits);
+        ::close(progressFds[0]);
+        childMain(fds[1], progressFds[1], work, limits);
     }
     ::close(fds[1]);
-    PipeSource source(fds[0], deadline);
+    ::close(progressFds[1]);
+    PipeSource source(fds[0], progressFds[0], start, deadline, progress);
     StreamResult stream = readImportStream(source, limits.stream);
     ::close(fds[0]);
+    ::close(progressFds[0]);
     bool killed = false;
     // A complete stream means the child is on its way out. Otherwise it has died (the pipe closes a moment before
     // it can be reaped) or misbehaves: a short grace to learn which, then it goes.
@@ -188,14 +243,15 @@ ChildResult runInChild(const std::function<void(ByteSink&)>& work, const ImportL
     // A child that dies writing to a parent that stopped reading died of the parent's refusal, not a crash.
     const bool crashed = !killed && WIFSIGNALED(status) && WTERMSIG(status) != SIGPIPE;
     if (source.timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
-        result.reason = "the import took longer than " + limit + " s";
+        result.reason = "the import took longer than " + limit + " s (--import-time sets the limit)";
     } else if (stream.kind == StreamResult::Kind::model && clean) {
         result.ok = true;
         result.model = std::move(stream.model);
     } else if (stream.kind == StreamResult::Kind::importFailed) {
         result.reason = stream.message;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == exitOutOfMemory) {
-        result.reason = "out of memory (the import may use " + std::to_string(limits.memoryBytes >> 20) + " MiB)";
+        result.reason = "out of memory (the import may use " + std::to_string(limits.memoryBytes >> 20) +
+                        " MiB; --import-memory sets the limit)";
     } else if (crashed) {
         result.reason = "the importer crashed (" + signalName(WTERMSIG(status)) + ")";
     } else if (!killed && WIFEXITED(status) && WEXITSTATUS(status) != 0) {

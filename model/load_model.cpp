@@ -38,9 +38,10 @@ std::string checkFile(const std::string& path) {
     return "";
 }
 
-void importer(const std::string& path, const StreamLimits& limits, ByteSink& sink) {
+void importer(const std::string& path, const StreamLimits& limits, ByteSink& sink,
+              const std::function<void(float)>& progress) {
     try {
-        writeImportedModel(sink, importWithAssimp(path, limits));
+        writeImportedModel(sink, importWithAssimp(path, limits, progress));
     } catch (const ImportFailure& failure) {
         writeImportFailure(sink, failure.what());
     }
@@ -48,32 +49,43 @@ void importer(const std::string& path, const StreamLimits& limits, ByteSink& sin
 
 } // namespace
 
-ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits, const SceneBudget& budget) {
-    ModelLoad load;
+ImportResult importModel(const std::string& path, const ImportLimits& limits, const ImportProgress& progress) {
+    ImportResult result;
     const std::string name = printable(path);
     if (std::string why = checkFile(path); !why.empty()) {
-        load.error = name + ": " + why;
-        return load;
+        result.error = name + ": " + why;
+        return result;
     }
-    ChildResult child = runInChild([&](ByteSink& sink) { importer(path, limits.stream, sink); }, limits);
+    ChildResult child = runInChild(
+        [&](ByteSink& sink, const std::function<void(float)>& report) { importer(path, limits.stream, sink, report); },
+        limits, progress);
     if (!child.ok) {
-        load.error = name + ": " + printable(child.reason);
-        return load;
+        result.error = name + ": " + printable(child.reason);
+        return result;
     }
+    result.model = std::move(child.model);
+    return result;
+}
+
+ModelLoad buildLoadedModel(Scene& scene, const std::string& path, const ImportedModel& model,
+                           std::optional<UpAxis> up, const SceneBudget& budget) {
+    ModelLoad load;
+    const std::string name = printable(path);
     // Before the scene takes any of it: a model that would take most of the
     // machine is refused while the machine is still usable.
-    if (std::string why = checkSceneBudget(child.model, budget); !why.empty()) {
+    if (std::string why = checkSceneBudget(model, budget); !why.empty()) {
         load.error = name + ": " + why;
         return load;
     }
     try {
-        ModelLoad built = buildModelScene(scene, child.model);
+        ModelLoad built = buildModelScene(scene, model, up.value_or(model.up));
         if (!built.error.empty()) {
             load.error = name + ": " + built.error;
             return load;
         }
         for (const std::string& w : built.warnings) load.warnings.push_back(name + ": " + printable(w));
         load.triangles = built.triangles;
+        load.fileUp = model.up;
         load.texturesLoaded = built.texturesLoaded;
         load.texturesMissing = built.texturesMissing;
     } catch (const std::bad_alloc&) {
@@ -81,6 +93,17 @@ ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& l
         load.error = name + ": out of memory while building the scene";
     }
     return load;
+}
+
+ModelLoad loadModel(Scene& scene, const std::string& path, const ImportLimits& limits, const SceneBudget& budget,
+                    std::optional<UpAxis> up) {
+    ImportResult imported = importModel(path, limits);
+    if (!imported.error.empty()) {
+        ModelLoad load;
+        load.error = std::move(imported.error);
+        return load;
+    }
+    return buildLoadedModel(scene, path, imported.model, up, budget);
 }
 
 } // namespace rv

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/up_axis.h"
+
 namespace rv {
 
 // A decoded image as the importer hands it over: 8-bit channels, row 0 the
@@ -35,9 +37,16 @@ struct ImportedVertex {
     float texCoord[2];
 };
 
+// A vertex's own red, green and blue; opacity is not drawn.
+struct ImportedColor {
+    float rgb[3];
+};
+
 struct ImportedMesh {
     int material = 0;
     std::vector<ImportedVertex> vertices;
+    // One per vertex when the file gives vertex colours, else empty.
+    std::vector<ImportedColor> colors;
     // Three vertex indices per triangle.
     std::vector<std::uint32_t> indices;
 };
@@ -45,6 +54,8 @@ struct ImportedMesh {
 // Triangles, materials and images of one file, in world placement as the file
 // gives it (node transforms already applied).
 struct ImportedModel {
+    // The file's up axis: what the file or its format says, else +Y.
+    UpAxis up = UpAxis::y;
     std::vector<ImportedImage> images;
     std::vector<ImportedMaterial> materials;
     std::vector<ImportedMesh> meshes;

@@ -22,6 +22,14 @@ int materialShininess(float s) {
     return static_cast<int>(std::clamp(s, 0.0f, 128.0f) + 0.5f);
 }
 
+// A specular colour with no exponent is a file that says "no highlight" (many formats write their default
+// specular and leave the exponent 0). Taken literally, (N . H)^0 is 1 on every fragment: the software path
+// adds the whole specular colour everywhere and OpenGL on the lit half, and a white model vanishes into a
+// white background. Black keeps both renderers to the file's intent and to each other.
+Color materialSpecular(const ImportedMaterial& m) {
+    return materialShininess(m.shininess) > 0 ? materialColor(m.specular) : Color{0, 0, 0, 1};
+}
+
 // A unit vector, or false when v is not finite or has no length a float can normalise.
 bool unit(double x, double y, double z, Vector3& out) {
     const double len = std::sqrt(x * x + y * y + z * z);
@@ -51,15 +59,12 @@ struct Bounds {
     }
 };
 
-// +Y up turned to +Z up: (x, y, z) -> (x, -z, y), exactly, without a rounded cosine.
-const Matrix4 yUpToZUp = fromRows({1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1});
-
-void place(MatrixStack& construction, const Bounds& b) {
+void place(MatrixStack& construction, const Bounds& b, UpAxis up) {
     double largest = 0;
     for (int k = 0; k < 3; ++k) largest = std::max(largest, b.hi[k] - b.lo[k]);
     // A model that is one point keeps its size.
     const float s = largest > 0 && std::isfinite(1 / largest) ? static_cast<float>(1 / largest) : 1.0f;
-    construction.current *= yUpToZUp;
+    construction.current *= upToZ(up);
     construction.current *= fromRows({s, 0, 0, 0}, {0, s, 0, 0}, {0, 0, s, 0}, {0, 0, 0, 1});
     construction.translate(static_cast<float>(-(b.lo[0] + b.hi[0]) / 2), static_cast<float>(-(b.lo[1] + b.hi[1]) / 2),
                            static_cast<float>(-(b.lo[2] + b.hi[2]) / 2));
@@ -93,9 +98,13 @@ void addCorner(Scene& scene, const ImportedVertex& v, const Vector3& fallback, T
     scene.addVertex(v.position[0], v.position[1], v.position[2]);
 }
 
+void setCornerColor(Scene& scene, const ImportedColor& c) {
+    scene.objects.back().polygons.back().vertices.back().color = materialColor(c.rgb);
+}
+
 } // namespace
 
-ModelLoad buildModelScene(Scene& scene, const ImportedModel& model) {
+ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
     ModelLoad out;
     // Which triangles survive, and the box around them, before the scene is touched.
     std::vector<std::vector<std::uint32_t>> kept(model.meshes.size());
@@ -127,8 +136,8 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model) {
     for (std::size_t k = 0; k < model.images.size(); ++k) {
         const ImportedImage& image = model.images[k];
         if (!image.problem.empty()) {
-            out.warnings.push_back("texture \"" + image.name + "\" cannot be read (" + image.problem +
-                                   "); drawn untextured");
+            out.warnings.push_back("texture \"" + image.name + "\" cannot be used: " + image.problem +
+                                   "; drawn untextured");
             ++out.texturesMissing;
             continue;
         }
@@ -146,15 +155,19 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model) {
     const auto image = [&](int k) { return k >= 0 ? owned[static_cast<std::size_t>(k)] : nullptr; };
 
     scene.construction.push();
-    place(scene.construction, bounds);
+    place(scene.construction, bounds, up);
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
         if (kept[m].empty()) continue;
         const ImportedMesh& mesh = model.meshes[m];
         const ImportedMaterial& material = model.materials[static_cast<std::size_t>(mesh.material)];
-        scene.setMaterial(materialColor(material.diffuse), materialColor(material.specular),
+        scene.setMaterial(materialColor(material.diffuse), materialSpecular(material),
                           materialShininess(material.shininess));
         scene.setTextures(image(material.colorImage), image(material.heightImage), nullptr);
         scene.beginObject();
+        // Colours that do not match the vertices one to one were never the file's: the stream reader
+        // allows only these two cases.
+        const bool colored = !mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size();
+        scene.objects.back().vertexColors = colored;
         scene.objects.back().polygons.reserve(kept[m].size());
         for (std::uint32_t t : kept[m]) {
             const ImportedVertex* c[3] = {&mesh.vertices[mesh.indices[t]], &mesh.vertices[mesh.indices[t + 1]],
@@ -163,7 +176,10 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model) {
             const TexShift shift = periodShift(c);
             scene.beginPolygon();
             scene.objects.back().polygons.back().vertices.reserve(3);
-            for (const ImportedVertex* v : c) addCorner(scene, *v, face, shift);
+            for (int k = 0; k < 3; ++k) {
+                addCorner(scene, *c[k], face, shift);
+                if (colored) setCornerColor(scene, mesh.colors[mesh.indices[t + k]]);
+            }
         }
     }
     scene.construction.pop();

@@ -13,9 +13,11 @@ namespace rv {
 // 32-bit words and floats:
 //   "RVMS", kind (0 model, 1 failure)
 //   failure: text reason
-//   model:   image count, per image: text name, text problem, width, height, channels, width*height*channels bytes
+//   model:   up axis (UpAxis, 0 to 5),
+//            image count, per image: text name, text problem, width, height, channels, width*height*channels bytes
 //            material count, per material: diffuse[3], specular[3], shininess, colour image, height image
-//            mesh count, per mesh: material, vertex count, 8 floats per vertex, triangle count, 3 indices each
+//            mesh count, per mesh: material, vertex count, 8 floats per vertex, vertex colours (0 or 1)
+//                                  and with 1 three floats per vertex, triangle count, 3 indices each
 //            "DONE"
 // A text is a length and its bytes. The parent trusts none of it: see readImportStream.
 

@@ -116,6 +116,9 @@ public:
         vertices_ += nv;
         if (vertices_ > limits_.vertices) throw Malformed{"too many vertices"};
         array(mesh.vertices, nv, "vertices");
+        const std::uint32_t colored = word("mesh");
+        if (colored > 1) throw Malformed{"a mesh with vertex colour flag " + std::to_string(colored)};
+        if (colored) array(mesh.colors, nv, "vertex colours");
         const std::uint32_t nt = word("mesh");
         triangles_ += nt;
         if (triangles_ > limits_.triangles) throw Malformed{"too many triangles"};
@@ -127,6 +130,9 @@ public:
 
     ImportedModel model() {
         ImportedModel m;
+        const std::uint32_t up = word("up axis");
+        if (up > static_cast<std::uint32_t>(UpAxis::minusZ)) throw Malformed{"up axis " + std::to_string(up)};
+        m.up = static_cast<UpAxis>(up);
         const std::uint32_t ni = count("images", limits_.images);
         for (std::uint32_t k = 0; k < ni; ++k) m.images.push_back(image());
         const std::uint32_t nm = count("materials", limits_.materials);

@@ -33,9 +33,12 @@ bool putMaterial(ByteSink& sink, const ImportedMaterial& m) {
 
 bool putMesh(ByteSink& sink, const ImportedMesh& mesh) {
     static_assert(sizeof(ImportedVertex) == 8 * sizeof(float));
+    static_assert(sizeof(ImportedColor) == 3 * sizeof(float));
     return put(sink, static_cast<std::uint32_t>(mesh.material)) &&
            put(sink, static_cast<std::uint32_t>(mesh.vertices.size())) &&
            sink.write(mesh.vertices.data(), mesh.vertices.size() * sizeof(ImportedVertex)) &&
+           put(sink, static_cast<std::uint32_t>(mesh.colors.empty() ? 0 : 1)) &&
+           sink.write(mesh.colors.data(), mesh.colors.size() * sizeof(ImportedColor)) &&
            put(sink, static_cast<std::uint32_t>(mesh.indices.size() / 3)) &&
            sink.write(mesh.indices.data(), mesh.indices.size() / 3 * 3 * sizeof(std::uint32_t));
 }
@@ -48,6 +51,7 @@ bool writeImportFailure(ByteSink& sink, const std::string& reason) {
 
 bool writeImportedModel(ByteSink& sink, const ImportedModel& model) {
     if (!sink.write(magic, 4) || !put(sink, std::uint32_t{0})) return false;
+    if (!put(sink, static_cast<std::uint32_t>(model.up))) return false;
     if (!put(sink, static_cast<std::uint32_t>(model.images.size()))) return false;
     for (const ImportedImage& image : model.images)
         if (!putImage(sink, image)) return false;

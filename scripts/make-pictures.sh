@@ -43,7 +43,8 @@ done
 
 # Real models from Debian's assimp-testmodels, for the README's row of them.
 models=/usr/share/assimp/models
-for model in "duck|Collada/duck.dae" "spider|OBJ/spider.obj" "engine|glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb"; do
+for model in "duck|Collada/duck.dae" "spider|OBJ/spider.obj" "engine|glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb" \
+  "spider-stl|STL/Spider_binary.stl" "cube-colours|OBJ/cube_with_vertexcolors.obj"; do
   IFS='|' read -r name file <<<"$model"
   "$shot" --renderer both --quiet --model "$models/$file" --out "docs/images/model-$name" 2>"docs/images/model-$name.txt"
   echo "docs/images/model-$name-{software,opengl,diff}.png: $(cat "docs/images/model-$name.txt")" >&2

@@ -55,6 +55,12 @@ std::string readImportTime(std::string_view text, ImportLimits& limits) {
     return {};
 }
 
+std::string readUpAxis(std::string_view text, std::optional<UpAxis>& up) {
+    up = upAxisNamed(text);
+    if (up) return {};
+    return "--up: expected x, y, z, -x, -y or -z, got '" + std::string(text) + "'";
+}
+
 std::string readMaxMemory(std::string_view text, std::uint64_t& bytes) {
     int mib = 0;
     if (std::string why = readWholeNumber("--max-memory", text, minMemoryMiB, maxMemoryMiB, mib); !why.empty())
@@ -85,14 +91,19 @@ std::string_view commonFlagsHelp() {
   --model FILE        shows the model in FILE instead of the built-in square:
                       OBJ, PLY, STL, OFF, glTF 2.0, Collada, 3DS, FBX and the
                       other formats Assimp reads, with PNG, JPEG, TGA and BMP
-                      textures; turned so its up axis (+Y) is +Z, centred and
-                      scaled to a largest side of 1. A file that cannot be
-                      shown ends the program with one line and status 2
+                      textures; turned so its up axis (see --up) is +Z,
+                      centred and scaled to a largest side of 1. A file that
+                      cannot be shown ends the program with one line and
+                      status 2
   --import-memory MIB memory the model's import may use, 64 to 1048576 MiB
                       (default: 2048)
   --import-time SECONDS
                       time the model's import may take, above 0 and at most
                       3600 (default: 20)
+  --up AXIS           the model's axis that points up: x, y, z, -x, -y or -z,
+                      a negative one written --up=-z (default: the one the
+                      file states, or its format's convention: z for
+                      Blender, trueSpace and Valve SMD files, else y)
   --max-memory MIB    memory this program may need for a model's scene and
                       its frames, estimated from the model before the scene
                       is built; a model over it is refused with status 2.

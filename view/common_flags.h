@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "raster/band_renderer.h"
 #include "raster/band_workers.h"
 #include "model/child_import.h"
+#include "model/up_axis.h"
 #include "model/memory_estimate.h"
 #include "view/background.h"
 #include "view/command_flags.h"
@@ -26,6 +28,8 @@ struct CommonOptions {
     std::string model;
     // The caps on the model's import.
     ImportLimits import;
+    // The model's axis shown up; none for the file's own.
+    std::optional<UpAxis> up;
     // The ceiling on what this process may need for a model's scene and frames; 0 for none.
     std::uint64_t maxMemoryBytes = defaultMemoryCeiling();
     // What both renderers clear to.
@@ -50,6 +54,9 @@ constexpr int maxMemoryMiB = 1 << 24;
 std::string readMaxMemory(std::string_view text, std::uint64_t& bytes);
 std::string readBackground(std::string_view text, Background& background);
 
+// --up: x, y, z, -x, -y or -z.
+std::string readUpAxis(std::string_view text, std::optional<UpAxis>& up);
+
 // The flags that fill CommonOptions, for a program whose options hold theirs as `common`.
 template <class Options>
 constexpr Flag<Options> commonFlags[] = {
@@ -69,6 +76,7 @@ constexpr Flag<Options> commonFlags[] = {
      }},
     {"--import-memory", "MIB", [](std::string_view v, Options& o) { return readImportMemory(v, o.common.import); }},
     {"--import-time", "SECONDS", [](std::string_view v, Options& o) { return readImportTime(v, o.common.import); }},
+    {"--up", "AXIS", [](std::string_view v, Options& o) { return readUpAxis(v, o.common.up); }},
     {"--max-memory", "MIB", [](std::string_view v, Options& o) { return readMaxMemory(v, o.common.maxMemoryBytes); }},
     {"--background", "white|grey|black",
      [](std::string_view v, Options& o) { return readBackground(v, o.common.background); }},

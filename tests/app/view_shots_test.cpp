@@ -77,6 +77,25 @@ TEST(RastershotCommand, NamesTheModelAndOnlyTheLightingAndCapsThatDifferFromThei
     EXPECT_NE(command.find(" --import-time 60 --max-memory 50000 "), std::string::npos) << command;
 }
 
+// Only an axis other than the file's own needs saying, and a negative one after '=', where a value may start
+// with '-'.
+TEST(RastershotCommand, NamesTheUpAxisWhenItIsNotTheFilesOwn) {
+    ShotView s;
+    s.model = "/models/wuson.x";
+    s.fileUp = UpAxis::y;
+    for (const UpAxis up : {UpAxis::x, UpAxis::y, UpAxis::z, UpAxis::minusX, UpAxis::minusY, UpAxis::minusZ}) {
+        s.up = up;
+        const std::string command = rastershotCommand(s, "p");
+        if (up == UpAxis::y)
+            EXPECT_EQ(command.find("--up"), std::string::npos) << command;
+        else
+            EXPECT_NE(command.find(" --up=" + std::string(upAxisName(up)) + " "), std::string::npos) << command;
+    }
+    s.fileUp = UpAxis::minusZ;
+    s.up = UpAxis::minusZ;
+    EXPECT_EQ(rastershotCommand(s, "p").find("--up"), std::string::npos);
+}
+
 // The background changes every pixel around the scene: a saved view names it unless it is white.
 TEST(RastershotCommand, NamesABackgroundOtherThanWhite) {
     ShotView s;

@@ -112,7 +112,7 @@ TEST(ViewerCommandLine, HelpWinsWhereverItStandsAndDocumentsEveryFlag) {
         EXPECT_EQ(parseViewerCommandLine(withProgram(args)).action, Action::help);
     const std::string_view help = viewerUsageText();
     for (const char* part : {"--threads", "--present", "points", "image", "--shots", "--help", "-display", "-geometry",
-                             "--model", "--import-memory", "--import-time", "--max-memory"})
+                             "--model", "--import-memory", "--import-time", "--max-memory", "--up"})
         EXPECT_NE(help.find(part), std::string_view::npos) << part;
 }
 

@@ -439,12 +439,49 @@ TEST_F(DifferenceView, ModelKeysGiveRastershotsPicturesAndTheSavedCommandRedraws
     EXPECT_EQ(fromCommand.opengl, off.opengl);
 }
 
+// 'u' turns the model through the axes from the file's own, each press a new picture with a notice; with -z
+// up, the axis this file needs, the window shows what rastershot --up=-z draws, 's' names the axis in its
+// command, and two more presses bring back the start-up picture exactly.
+TEST_F(DifferenceView, UpKeyTurnsTheModelAsUpDoesAndTheSavedCommandNamesTheAxis) {
+    const std::string model = assimpModels + "/X/Testwuson.X";
+    const fs::path shots = dir / "shots";
+    ViewerRun run(RV_VIEWER, {{"--model", model, "--shots", shots.string()}, 1024, 768, true});
+    const RgbImage8 start = keep("start", run.settled());
+    run.typeKey(XK_u);
+    RgbImage8 shown = keep("up+z", expectNoticeComesAndGoes(run, start, 200));
+    EXPECT_NE(shown, start);
+    for (const char* axis : {"-x", "-y", "-z"}) {
+        run.typeKey(XK_u);
+        const RgbImage8 turned = run.afterNotices();
+        EXPECT_NE(turned, shown) << axis;
+        shown = keep(std::string("up") + axis, turned);
+    }
+    const Pictures upright = rastershot("upright", {"--model", model, "--up=-z"});
+    EXPECT_EQ(shown, upright.opengl);
+
+    run.typeKey(XK_s);
+    const std::string errors = waitForErrorLines(run, 1);
+    ASSERT_EQ(lineCount(errors), 1u) << errors;
+    const std::vector<std::string> command = words(errors.substr(errors.find("; to draw them again: ")));
+    EXPECT_NE(std::find(command.begin(), command.end(), "--up=-z"), command.end()) << errors;
+    EXPECT_EQ(load((shots / "view-1-opengl.png").string()), upright.opengl);
+
+    run.typeKey(XK_u);
+    shown = run.afterNotices();
+    EXPECT_NE(shown, start);
+    run.typeKey(XK_u);
+    run.changedFrom(shown);
+    EXPECT_EQ(run.afterNotices(), start);
+    EXPECT_EQ(run.output(), "");
+}
+
 // Refused before the window opens: one line naming the file, status 2.
 TEST(ModelArguments, AFileThatCannotBeShownEndsTheViewerBeforeItsWindow) {
     const std::string model = assimpModels + "/invalid/OutOfMemory.off";
     const ToolRun run = runTool(RV_VIEWER, {"--model", model});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "rasterview: " + model + ": out of memory (the import may use 2048 MiB)\n");
+    EXPECT_EQ(run.err,
+              "rasterview: " + model + ": out of memory (the import may use 2048 MiB; --import-memory sets the limit)\n");
 }
 
 // Over the memory ceiling, its window counted at 4K: refused the same way, naming the estimate and the flag.

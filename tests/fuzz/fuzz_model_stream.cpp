@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rv::StreamResult result = rv::readImportStream(source, limits);
     if (result.kind == rv::StreamResult::Kind::model) {
         rv::Scene scene;
-        rv::buildModelScene(scene, result.model);
+        rv::buildModelScene(scene, result.model, result.model.up);
     }
     return 0;
 }

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,22 +24,58 @@ ImportLimits quick() {
     return limits;
 }
 
-std::string reasonOf(void (*work)(ByteSink&)) { return runInChild(work, quick()).reason; }
+using Report = std::function<void(float)>;
+
+std::string reasonOf(void (*work)(ByteSink&)) {
+    return runInChild([work](ByteSink& sink, const Report&) { work(sink); }, quick()).reason;
+}
+
+void writeOneTriangle(ByteSink& sink) {
+    ImportedModel m;
+    m.materials.emplace_back();
+    ImportedMesh mesh;
+    mesh.vertices.assign(3, ImportedVertex{});
+    mesh.indices = {0, 1, 2};
+    m.meshes.push_back(mesh);
+    writeImportedModel(sink, m);
+}
 
 TEST(ChildImport, AWellFormedResultArrives) {
-    const ChildResult r = runInChild(
-        [](ByteSink& sink) {
-            ImportedModel m;
-            m.materials.emplace_back();
-            ImportedMesh mesh;
-            mesh.vertices.assign(3, ImportedVertex{});
-            mesh.indices = {0, 1, 2};
-            m.meshes.push_back(mesh);
-            writeImportedModel(sink, m);
-        },
-        quick());
+    const ChildResult r = runInChild([](ByteSink& sink, const Report&) { writeOneTriangle(sink); }, quick());
     ASSERT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(r.model.meshes.at(0).indices.size(), 3u);
+}
+
+// The child's reports reach the parent in order while it waits, with the time since the start, repeated while
+// nothing new arrives; a value that is no fraction ends the reports, not the import.
+TEST(ChildImport, ProgressReachesTheParentWhileItWaits) {
+    std::vector<float> heard;
+    std::vector<double> when;
+    const ChildResult r = runInChild(
+        [](ByteSink& sink, const Report& report) {
+            for (const float f : {0.25f, 0.5f, 1.0f}) {
+                report(f);
+                // Apart, so that the parent reads each on its own.
+                usleep(30000);
+            }
+            report(std::numeric_limits<float>::quiet_NaN());
+            usleep(30000);
+            report(0.75f);
+            writeOneTriangle(sink);
+        },
+        quick(), [&](float fraction, double seconds) {
+            heard.push_back(fraction);
+            when.push_back(seconds);
+        });
+    ASSERT_TRUE(r.ok) << r.reason;
+    std::vector<float> distinct;
+    for (const float f : heard)
+        if (distinct.empty() || distinct.back() != f) distinct.push_back(f);
+    if (!distinct.empty() && distinct.front() == 0) distinct.erase(distinct.begin());
+    EXPECT_EQ(distinct, (std::vector<float>{0.25f, 0.5f, 1.0f}));
+    ASSERT_FALSE(when.empty());
+    EXPECT_TRUE(std::is_sorted(when.begin(), when.end()));
+    EXPECT_GE(when.back(), 0.05);
 }
 
 struct Misbehaviour {
@@ -68,9 +107,10 @@ void endlessZeros(ByteSink& sink) {
 const Misbehaviour misbehaviours[] = {
     {"Crashes", [](ByteSink&) { std::raise(SIGSEGV); }, "the importer crashed (signal 11"},
     {"Aborts", [](ByteSink&) { std::abort(); }, "the importer crashed (signal 6"},
-    {"Hangs", [](ByteSink&) { for (;;) pause(); }, "the import took longer than 1 s"},
+    {"Hangs", [](ByteSink&) { for (;;) pause(); }, "the import took longer than 1 s (--import-time sets the limit)"},
     {"Spins", [](ByteSink&) { for (;;) asm volatile(""); }, "the import took longer than 1 s"},
-    {"ThrowsBadAlloc", [](ByteSink&) { throw std::bad_alloc(); }, "out of memory (the import may use 256 MiB)"},
+    {"ThrowsBadAlloc", [](ByteSink&) { throw std::bad_alloc(); },
+     "out of memory (the import may use 256 MiB; --import-memory sets the limit)"},
     {"ExitsSilently", [](ByteSink&) {}, "the importer sent a malformed result: the stream ends inside stream header"},
     {"SendsGarbage", [](ByteSink& s) { s.write("garbage!", 8); }, "the importer sent a malformed result: no stream header"},
     {"SendsEndlessly", endlessZeros, "the importer sent a malformed result: no end mark"},
@@ -84,7 +124,7 @@ TEST(ChildImport, RunawayAllocationEndsAtTheMemoryCap) {
     ImportLimits limits;
     limits.memoryBytes = std::uint64_t(64) << 20;
     const ChildResult r = runInChild(
-        [](ByteSink&) {
+        [](ByteSink&, const Report&) {
             std::vector<std::vector<char>> hoard;
             for (;;) {
                 hoard.emplace_back(std::size_t(4) << 20, 'x');
@@ -93,7 +133,7 @@ TEST(ChildImport, RunawayAllocationEndsAtTheMemoryCap) {
             }
         },
         limits);
-    EXPECT_EQ(r.reason, "out of memory (the import may use 64 MiB)");
+    EXPECT_EQ(r.reason, "out of memory (the import may use 64 MiB; --import-memory sets the limit)");
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -161,8 +167,8 @@ TEST(ImportFiles, AnUnreadableTextureIsOneWarningAndTheObjectIsUntextured) {
     const ModelLoad load = loadModel(scene, path);
     ASSERT_EQ(load.error, "");
     ASSERT_EQ(load.warnings,
-              std::vector<std::string>{path + ": texture \"C:\\textures\\gone.png\" cannot be read (no such file); "
-                                              "drawn untextured"});
+              std::vector<std::string>{path + ": texture \"C:\\textures\\gone.png\" cannot be used: not found beside "
+                                              "the model; drawn untextured"});
     EXPECT_EQ(scene.objects.at(0).colorTexture, nullptr);
 }
 
@@ -226,7 +232,7 @@ TEST_P(ImportBadFiles, EndInOneLineNamingTheFile) {
 }
 
 const BadFile badFiles[] = {
-    {"invalid/OutOfMemory.off", "out of memory (the import may use 2048 MiB)"},
+    {"invalid/OutOfMemory.off", "out of memory (the import may use 2048 MiB; --import-memory sets the limit)"},
     {"invalid/empty.3ds", "the file is empty"},
     {"invalid/empty.ase", "the file is empty"},
     {"invalid/empty.lwo", "the file is empty"},
@@ -237,9 +243,14 @@ const BadFile badFiles[] = {
     {"invalid/empty.raw", "the file is empty"},
     {"invalid/empty.smd", "the file is empty"},
     {"invalid/empty.x", "the file is empty"},
-    {"invalid/emptyIrrMesh.xml", "cannot import: IRRMESH: Unable to read a mesh from this file"},
-    {"invalid/malformed.obj", "cannot import: OBJ: Invalid face index."},
-    {"invalid/readme.txt", "unknown file format"},
+    {"invalid/emptyIrrMesh.xml", "a damaged or truncated .xml file: IRRMESH: Unable to read a mesh from this file"},
+    {"invalid/malformed.obj", "a damaged or truncated .obj file: OBJ: Invalid face index."},
+    {"invalid/readme.txt", "unknown file format: .txt files are not a format Assimp 5.2 reads"},
+    // Without the extension check Assimp tries its readers in turn and reports the last one's complaint
+    // (here about Blender's magic bytes).
+    {"WRL/Wuson.wrl", "unknown file format: .wrl files are not a format Assimp 5.2 reads"},
+    {RV_MODEL_FIXTURES "/points.ply", "no triangles in the file"},
+    {RV_MODEL_FIXTURES "/lines.obj", "no triangles in the file"},
     {"invalid/no-such-file.obj", "cannot open: No such file or directory"},
     {"invalid", "is a directory"},
     {"/dev/zero", "not a regular file"},
@@ -273,9 +284,163 @@ TEST(ImportFiles, BeyondTheStreamLimitsTheImportSaysWhy) {
     const ModelLoad load = loadModel(scene, cube, limits);
     ASSERT_EQ(load.error, "");
     ASSERT_EQ(load.warnings.size(), 2u);
-    EXPECT_EQ(load.warnings[0], cube + ": texture \"tex\\cube.png\" cannot be read (2 x 2 texels, more than 1 a side); "
+    EXPECT_EQ(load.warnings[0], cube + ": texture \"tex\\cube.png\" cannot be used: 2 x 2 texels, more than 1 a side; "
                                        "drawn untextured");
     EXPECT_EQ(scene.objects.at(0).colorTexture, nullptr);
+}
+
+// A real file cut short, as a failed download leaves it: the message names its format and says it is damaged,
+// rather than "unknown file format".
+TEST(ImportFiles, TruncatedFilesOfKnownFormatsSaySo) {
+    struct Cut {
+        const char* path;
+        double keep;
+        const char* extension;
+    };
+    const Cut cuts[] = {
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 0.5, ".glb"},
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 0.01, ".glb"},
+        {"glTF2/BoxTextured-glTF/BoxTextured.gltf", 0.5, ".gltf"},
+        {"STL/Spider_binary.stl", 0.5, ".stl"},
+        {"3DS/test1.3ds", 0.5, ".3ds"},
+        {"BLEND/HUMAN.blend", 0.5, ".blend"},
+        {"FBX/box.fbx", 0.5, ".fbx"},
+        {"Collada/duck.dae", 0.5, ".dae"},
+        {"X/Testwuson.X", 0.5, ".x"},
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("rv-truncated-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Cut& cut : cuts) {
+        const std::string from = assimpModels + "/" + cut.path;
+        std::ifstream in(from, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * cut.keep));
+        const std::string to = (dir / std::filesystem::path(cut.path).filename()).string();
+        std::ofstream(to, std::ios::binary) << bytes;
+        Scene scene;
+        const std::string error = loadModel(scene, to).error;
+        EXPECT_EQ(error.rfind(to + ": a damaged or truncated " + cut.extension + " file: ", 0), 0u) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Vertex colours of our own, with exact values, from both kinds of file that carry them.
+TEST(ImportFiles, VertexColoursReachTheCorners) {
+    struct File {
+        const char* name;
+        Color corners[3];
+    };
+    const File files[] = {
+        {"colored.obj", {{1, 0, 0, 1}, {0, 0.5f, 0, 1}, {0.25f, 0.25f, 1, 1}}},
+        {"colored.ply", {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}},
+    };
+    for (const File& file : files) {
+        Scene scene;
+        const ModelLoad load = loadModel(scene, fixtures + "/" + file.name);
+        ASSERT_EQ(load.error, "") << file.name;
+        ASSERT_EQ(triangleCount(scene), 1) << file.name;
+        const SceneObject& o = scene.objects[0];
+        EXPECT_TRUE(o.vertexColors) << file.name;
+        // Placed: the file's (0, 0, 0), (1, 0, 0), (0, 1, 0) with +Y up become x -0.5, 0.5, -0.5 in turn.
+        const float xs[3] = {-0.5f, 0.5f, -0.5f};
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = o.polygons[0].vertices[k];
+            EXPECT_EQ(v.position.x, xs[k]) << file.name << " " << k;
+            EXPECT_EQ(v.color, file.corners[k]) << file.name << " " << k;
+        }
+    }
+    Scene plain;
+    ASSERT_EQ(loadModel(plain, fixtures + "/cube.obj").error, "");
+    EXPECT_FALSE(plain.objects[0].vertexColors);
+}
+
+// Valve SMD files are Z-up, and Assimp leaves them so: the file's (0, 0, 0), (2, 0, 0), (0, 0, 4) stand up as
+// they are, and --up turns them as asked.
+TEST(ImportFiles, TheFilesUpAxisOrTheOneAskedForIsTurnedToZ) {
+    struct Case {
+        std::optional<UpAxis> up;
+        float corners[3][3];
+    };
+    const Case cases[] = {
+        {std::nullopt, {{-0.25f, 0, -0.5f}, {0.25f, 0, -0.5f}, {-0.25f, 0, 0.5f}}},
+        {UpAxis::z, {{-0.25f, 0, -0.5f}, {0.25f, 0, -0.5f}, {-0.25f, 0, 0.5f}}},
+        {UpAxis::y, {{-0.25f, 0.5f, 0}, {0.25f, 0.5f, 0}, {-0.25f, -0.5f, 0}}},
+        {UpAxis::minusZ, {{-0.25f, 0, 0.5f}, {0.25f, 0, 0.5f}, {-0.25f, 0, -0.5f}}},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        const ModelLoad load = loadModel(scene, fixtures + "/z_up.smd", {}, {}, c.up);
+        ASSERT_EQ(load.error, "");
+        EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
+        EXPECT_EQ(load.fileUp, UpAxis::z);
+        const std::string name(c.up ? upAxisName(*c.up) : "the file's");
+        for (int k = 0; k < 3; ++k) {
+            const Vector4& p = scene.objects.at(0).polygons.at(0).vertices.at(k).position;
+            EXPECT_EQ(p.x, c.corners[k][0]) << name << " " << k;
+            EXPECT_EQ(p.y + 0.0f, c.corners[k][1]) << name << " " << k;
+            EXPECT_EQ(p.z, c.corners[k][2]) << name << " " << k;
+        }
+    }
+    Scene obj;
+    EXPECT_EQ(loadModel(obj, fixtures + "/cube.obj").fileUp, UpAxis::y);
+}
+
+// "TILES.PNG" is Tiles.png on disc, as files written on another system often have it.
+TEST(ImportFiles, ATextureNamedInOtherLetterCaseIsFound) {
+    Scene scene;
+    const ModelLoad load = loadModel(scene, fixtures + "/case/upper.obj");
+    ASSERT_EQ(load.error, "");
+    EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
+    ASSERT_NE(scene.objects.at(0).colorTexture, nullptr);
+    EXPECT_EQ(*scene.objects[0].colorTexture->texel(0, 0, 2), 1.0f);
+}
+
+// One warning per texture that still cannot be used, saying why.
+TEST(ImportFiles, ATextureThatCannotBeUsedSaysWhy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rv-textures-" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, "not found beside the model"},
+        {"folder", [](const fs::path& png) { fs::create_directory(png); }, "not an image but a folder"},
+        {"text", [](const fs::path& png) { std::ofstream(png) << "not an image at all\n"; },
+         "not a PNG, JPEG, TGA or BMP image"},
+        {"truncated",
+         [](const fs::path& png) {
+             std::ifstream in(fixtures + "/case/Tiles.png", std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             std::ofstream(png, std::ios::binary) << bytes.substr(0, 40);
+         },
+         "a damaged or truncated image ("},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(fixtures + "/case/upper.obj", dir / "upper.obj");
+        fs::copy_file(fixtures + "/case/upper.mtl", dir / "upper.mtl");
+        c.make(dir / "TILES.PNG");
+        Scene scene;
+        const std::string path = (dir / "upper.obj").string();
+        const ModelLoad load = loadModel(scene, path);
+        ASSERT_EQ(load.error, "") << c.name;
+        ASSERT_EQ(load.warnings.size(), 1u) << c.name;
+        EXPECT_EQ(load.warnings[0].rfind(path + ": texture \"TILES.PNG\" cannot be used: " + c.problem, 0), 0u)
+            << load.warnings[0];
+        EXPECT_EQ(scene.objects.at(0).colorTexture, nullptr) << c.name;
+    }
+    fs::remove_all(dir);
+    // A projection instead of texture coordinates: drawn untextured, not as garbage, and said so.
+    Scene scene;
+    const std::string lwo = assimpModels + "/LWO/LWO2/MappingModes/earth_spherical_y.lwo";
+    const ModelLoad load = loadModel(scene, lwo);
+    ASSERT_EQ(load.warnings.size(), 1u);
+    EXPECT_NE(load.warnings[0].find("cannot be used: a spherical mapping, which is not drawn"), std::string::npos)
+        << load.warnings[0];
 }
 
 TEST(ImportFiles, OverTheMemoryCeilingTheSceneIsLeftAsItWas) {
@@ -296,7 +461,8 @@ TEST(ImportFiles, TimeCapIsSettable) {
     limits.seconds = 0.001;
     Scene scene;
     const std::string path = assimpModels + "/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
-    EXPECT_EQ(loadModel(scene, path, limits).error, path + ": the import took longer than 0.001 s");
+    EXPECT_EQ(loadModel(scene, path, limits).error,
+              path + ": the import took longer than 0.001 s (--import-time sets the limit)");
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
         estimate = estimateSceneBytes(model, static_cast<std::uint64_t>(width) * height);
         without = estimateSceneBytes(ImportedModel{}, static_cast<std::uint64_t>(width) * height);
         Scene scene;
-        ASSERT_EQ(buildModelScene(scene, model).error, "");
+        ASSERT_EQ(buildModelScene(scene, model, model.up).error, "");
         FrameBuffer frame;
         prepareRendering(scene, frame);
         setupCamera(scene, ViewPose{}, width, height);

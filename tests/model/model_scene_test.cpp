@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -30,7 +31,7 @@ ImportedModel boxModel() {
 
 TEST(ModelScene, PlacesTheBoxCentredWithItsLargestSideOneAndYTurnedToZ) {
     Scene scene;
-    const ModelLoad out = buildModelScene(scene, boxModel());
+    const ModelLoad out = buildModelScene(scene, boxModel(), UpAxis::y);
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.triangles, 2);
     ASSERT_EQ(scene.objects.size(), 1u);
@@ -54,26 +55,125 @@ TEST(ModelScene, PlacesTheBoxCentredWithItsLargestSideOneAndYTurnedToZ) {
     EXPECT_EQ(scene.construction.current, identity());
 }
 
-TEST(ModelScene, MaterialValuesAreClampedToWhatBothRenderersAccept) {
+// One rule for both renderers: values outside what both accept are brought in, and a specular colour without an
+// exponent gives no highlight, since (N . H)^0 = 1 would add it to every fragment and draw a white model white.
+TEST(ModelScene, MaterialsMapToWhatBothRenderersDrawAlike) {
     struct Case {
+        const char* name;
+        float diffuse[3];
+        float specular[3];
         float shininess;
-        int stored;
+        Color storedDiffuse;
+        Color storedSpecular;
+        int storedShininess;
     };
-    const Case cases[] = {{-5, 0}, {0, 0}, {64.4f, 64}, {64.5f, 65}, {128, 128}, {1000, 128}, {nan, 0}};
+    const Case cases[] = {
+        {"specular with an exponent", {0.5f, 0.25f, 1}, {0.3f, 0.6f, 0.9f}, 32, {0.5f, 0.25f, 1, 1}, {0.3f, 0.6f, 0.9f, 1}, 32},
+        {"specular without an exponent", {0.5f, 0.25f, 1}, {1, 1, 1}, 0, {0.5f, 0.25f, 1, 1}, {0, 0, 0, 1}, 0},
+        {"an exponent that rounds to 0", {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 0.49f, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 1}, 0},
+        {"an exponent that rounds to 1", {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 0.5f, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, 1},
+        {"a negative exponent", {0.5f, 0.5f, 0.5f}, {1, 1, 1}, -5, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 1}, 0},
+        {"no exponent that is a number", {0.5f, 0.5f, 0.5f}, {1, 1, 1}, nan, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 1}, 0},
+        {"64.4 and 64.5", {0, 0, 0}, {1, 1, 1}, 64.4f, {0, 0, 0, 1}, {1, 1, 1, 1}, 64},
+        {"64.5", {0, 0, 0}, {1, 1, 1}, 64.5f, {0, 0, 0, 1}, {1, 1, 1, 1}, 65},
+        {"exponents beyond 128", {0, 0, 0}, {1, 1, 1}, 1000, {0, 0, 0, 1}, {1, 1, 1, 1}, 128},
+        {"colours out of range", {2, nan, -1}, {-1, 7, std::numeric_limits<float>::infinity()}, 10, {1, 0, 0, 1}, {0, 1, 0, 1}, 10},
+    };
     for (const Case& c : cases) {
         ImportedModel m = boxModel();
+        std::copy_n(c.diffuse, 3, m.materials[0].diffuse);
+        std::copy_n(c.specular, 3, m.materials[0].specular);
         m.materials[0].shininess = c.shininess;
-        m.materials[0].diffuse[0] = 2;
-        m.materials[0].diffuse[1] = nan;
-        m.materials[0].specular[2] = -1;
         Scene scene;
-        ASSERT_EQ(buildModelScene(scene, m).error, "");
+        ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "");
         const SceneObject& o = scene.objects[0];
-        EXPECT_EQ(o.shininess, c.stored) << c.shininess;
-        EXPECT_EQ(o.diffuse.r, 1.0f);
-        EXPECT_EQ(o.diffuse.g, 0.0f);
-        EXPECT_EQ(o.specular.b, 0.0f);
+        EXPECT_EQ(o.diffuse, c.storedDiffuse) << c.name;
+        EXPECT_EQ(o.specular, c.storedSpecular) << c.name;
+        EXPECT_EQ(o.shininess, c.storedShininess) << c.name;
+        EXPECT_FALSE(o.vertexColors) << c.name;
     }
+}
+
+// The box of boxModel (x 1..3, y 0..1, z -0.5..0) with each axis of the file up: exact values, no rounded cosine.
+// Every placement is a turn, never a mirror, which would turn the model inside out.
+TEST(ModelScene, EachUpAxisIsTurnedToZ) {
+    struct Case {
+        UpAxis up;
+        // The first corner, the file's (1, 0, -0.5), and the placed normal of the file's +z.
+        float corner[3];
+        float normal[3];
+    };
+    // Centred: (x - 2, y - 0.5, z + 0.25) / 2 = (-0.5, -0.25, -0.125) for that corner.
+    const Case cases[] = {
+        {UpAxis::x, {0.125f, -0.25f, -0.5f}, {-0.5f, 0, 0}},
+        {UpAxis::y, {-0.5f, 0.125f, -0.25f}, {0, -0.5f, 0}},
+        {UpAxis::z, {-0.5f, -0.25f, -0.125f}, {0, 0, 0.5f}},
+        {UpAxis::minusX, {-0.125f, -0.25f, 0.5f}, {0.5f, 0, 0}},
+        {UpAxis::minusY, {-0.5f, -0.125f, 0.25f}, {0, 0.5f, 0}},
+        {UpAxis::minusZ, {-0.5f, 0.25f, 0.125f}, {0, 0, -0.5f}},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        ASSERT_EQ(buildModelScene(scene, boxModel(), c.up).error, "");
+        const Vertex& v = scene.objects[0].polygons[0].vertices[0];
+        const std::string name(upAxisName(c.up));
+        EXPECT_EQ(v.position.x, c.corner[0]) << name;
+        EXPECT_EQ(v.position.y, c.corner[1]) << name;
+        EXPECT_EQ(v.position.z, c.corner[2]) << name;
+        EXPECT_EQ(v.normal.x, c.normal[0]) << name;
+        EXPECT_EQ(v.normal.y, c.normal[1]) << name;
+        EXPECT_EQ(v.normal.z, c.normal[2]) << name;
+        // The file's up axis, through the same placement, is +Z.
+        const Vector4 up = transform(upToZ(c.up), [&] {
+            switch (c.up) {
+            case UpAxis::x: return Vector4{1, 0, 0, 0};
+            case UpAxis::y: return Vector4{0, 1, 0, 0};
+            case UpAxis::z: return Vector4{0, 0, 1, 0};
+            case UpAxis::minusX: return Vector4{-1, 0, 0, 0};
+            case UpAxis::minusY: return Vector4{0, -1, 0, 0};
+            case UpAxis::minusZ: return Vector4{0, 0, -1, 0};
+            }
+            return Vector4{};
+        }());
+        EXPECT_EQ(up.x, 0.0f) << name;
+        EXPECT_EQ(up.y, 0.0f) << name;
+        EXPECT_EQ(up.z, 1.0f) << name;
+        const Matrix4 r = upToZ(c.up);
+        const float det = r(0, 0) * (r(1, 1) * r(2, 2) - r(1, 2) * r(2, 1)) -
+                          r(0, 1) * (r(1, 0) * r(2, 2) - r(1, 2) * r(2, 0)) +
+                          r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0));
+        EXPECT_EQ(det, 1.0f) << name;
+    }
+}
+
+TEST(ModelScene, UpAxisNamesReadBackAndStepRound) {
+    UpAxis axis = UpAxis::x;
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(upAxisNamed(upAxisName(axis)), axis);
+        axis = nextUpAxis(axis);
+    }
+    EXPECT_EQ(axis, UpAxis::x);
+    EXPECT_EQ(upAxisNamed("-Z"), UpAxis::minusZ);
+    for (const char* bad : {"", "+y", "w", "-", "yy", "z "}) EXPECT_EQ(upAxisNamed(bad), std::nullopt) << bad;
+}
+
+// Each corner gets its own vertex's colour, in range; a mesh without colours keeps white corners and its
+// material.
+TEST(ModelScene, VertexColoursGoToTheirCorners) {
+    ImportedModel m = boxModel();
+    m.meshes[0].colors = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, {{2, -1, nan}}};
+    m.meshes.push_back(boxModel().meshes[0]);
+    Scene scene;
+    ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "");
+    ASSERT_EQ(scene.objects.size(), 2u);
+    const SceneObject& colored = scene.objects[0];
+    EXPECT_TRUE(colored.vertexColors);
+    // Triangles 0 1 2 and 0 2 3.
+    const Color expected[2][3] = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}}};
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(colored.polygons[p].vertices[k].color, expected[p][k]) << p << " " << k;
+    EXPECT_FALSE(scene.objects[1].vertexColors);
+    for (const Vertex& v : scene.objects[1].polygons[0].vertices) EXPECT_EQ(v.color, (Color{1, 1, 1, 1}));
 }
 
 TEST(ModelScene, TrianglesWithANonFiniteCornerAreDroppedWithOneWarning) {
@@ -82,7 +182,7 @@ TEST(ModelScene, TrianglesWithANonFiniteCornerAreDroppedWithOneWarning) {
     m.meshes[0].vertices.push_back(vertex(0, std::numeric_limits<float>::infinity(), 0));
     m.meshes[0].indices.insert(m.meshes[0].indices.end(), {0, 1, 4, 5, 1, 2, 4, 5, 0});
     Scene scene;
-    const ModelLoad out = buildModelScene(scene, m);
+    const ModelLoad out = buildModelScene(scene, m, UpAxis::y);
     EXPECT_EQ(out.triangles, 2);
     ASSERT_EQ(out.warnings, std::vector<std::string>{"3 triangles with a non-finite corner dropped"});
     // The box is placed as without them.
@@ -94,7 +194,7 @@ TEST(ModelScene, NothingUsableLeavesTheSceneUntouched) {
     for (ImportedVertex& v : m.meshes[0].vertices) v.position[1] = nan;
     Scene scene;
     initScene(scene);
-    EXPECT_EQ(buildModelScene(scene, m).error, "no triangle with finite corners");
+    EXPECT_EQ(buildModelScene(scene, m, UpAxis::y).error, "no triangle with finite corners");
     EXPECT_EQ(scene.objects.size(), 1u);
     EXPECT_FALSE(scene.lightingEnabled);
 }
@@ -108,7 +208,7 @@ TEST(ModelScene, TextureCoordinatesMoveByWholePeriodsPerTriangle) {
         m.meshes[0].vertices[k].texCoord[1] = uv[k][1];
     }
     Scene scene;
-    ASSERT_EQ(buildModelScene(scene, m).error, "");
+    ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "");
     const float expected[2][3][2] = {{{0, 1}, {1, 1}, {1, 1.19209e-07f}}, {{6, 1}, {7, 1.19209e-07f}, {0.5f, 0}}};
     for (int p = 0; p < 2; ++p)
         for (int k = 0; k < 3; ++k) {
@@ -127,7 +227,7 @@ TEST(ModelScene, UnusableNormalsFallBackToTheFaceNormal) {
     mesh.indices = {0, 1, 2};
     m.meshes.push_back(mesh);
     Scene scene;
-    ASSERT_EQ(buildModelScene(scene, m).error, "");
+    ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "");
     for (const Vertex& v : scene.objects[0].polygons[0].vertices) {
         EXPECT_EQ(v.normal.x, 0.0f);
         EXPECT_EQ(v.normal.y, 0.0f);
@@ -153,8 +253,9 @@ TEST(ModelScene, TexturesAreResampledAndUnreadableOnesLeaveTheObjectUntextured) 
     m.meshes.push_back(m.meshes[0]);
     m.meshes[1].material = 1;
     Scene scene;
-    const ModelLoad out = buildModelScene(scene, m);
-    ASSERT_EQ(out.warnings, std::vector<std::string>{"texture \"b.png\" cannot be read (no such file); drawn untextured"});
+    const ModelLoad out = buildModelScene(scene, m, UpAxis::y);
+    ASSERT_EQ(out.warnings,
+              std::vector<std::string>{"texture \"b.png\" cannot be used: no such file; drawn untextured"});
     ASSERT_EQ(scene.objects.size(), 2u);
     const Texture* t = scene.objects[0].colorTexture;
     ASSERT_NE(t, nullptr);

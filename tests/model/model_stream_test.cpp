@@ -49,13 +49,17 @@ StreamResult read(const std::vector<std::uint8_t>& bytes, const StreamLimits& li
 }
 
 // Byte offsets of fields in the small model's stream, for overwriting them.
-constexpr std::size_t imageCountAt = 8;
+constexpr std::size_t upAxisAt = 8;
+constexpr std::size_t imageCountAt = 12;
 constexpr std::size_t firstImageWidthAt = imageCountAt + 4 + 4 + 5 + 4;
 
 std::size_t meshAt(const std::vector<std::uint8_t>& bytes) {
-    // The mesh section is the last: count, material, vertex count, 4 vertices, triangle count, 6 indices, end mark.
-    return bytes.size() - 4 - 6 * 4 - 4 - 4 * 32 - 4 - 4;
+    // The mesh section is the last: count, material, vertex count, 4 vertices, colour flag (0), triangle count,
+    // 6 indices, end mark.
+    return bytes.size() - 4 - 6 * 4 - 4 - 4 - 4 * 32 - 4 - 4;
 }
+constexpr std::size_t colorFlagAfterMesh = 8 + 4 * 32;
+constexpr std::size_t trianglesAfterMesh = colorFlagAfterMesh + 4;
 
 void putWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     std::memcpy(&bytes[at], &value, 4);
@@ -73,6 +77,23 @@ TEST(ModelStream, RoundTripKeepsEverything) {
     ASSERT_EQ(r.model.meshes.size(), 1u);
     EXPECT_EQ(r.model.meshes[0].indices, m.meshes[0].indices);
     EXPECT_EQ(r.model.meshes[0].vertices[3].texCoord[1], 3.0f);
+    EXPECT_TRUE(r.model.meshes[0].colors.empty());
+    EXPECT_EQ(r.model.up, UpAxis::y);
+}
+
+TEST(ModelStream, RoundTripKeepsVertexColoursAndTheUpAxis) {
+    ImportedModel m = smallModel();
+    m.up = UpAxis::minusZ;
+    m.meshes[0].colors = {{{1, 0, 0}}, {{0, 0.5f, 0}}, {{0, 0, 0.25f}}, {{0.125f, 1, 1}}};
+    m.meshes.push_back(smallModel().meshes[0]);
+    const StreamResult r = read(streamOf(m));
+    ASSERT_EQ(r.kind, StreamResult::Kind::model) << r.message;
+    EXPECT_EQ(r.model.up, UpAxis::minusZ);
+    ASSERT_EQ(r.model.meshes.size(), 2u);
+    ASSERT_EQ(r.model.meshes[0].colors.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(r.model.meshes[0].colors[k].rgb[c], m.meshes[0].colors[k].rgb[c]);
+    EXPECT_TRUE(r.model.meshes[1].colors.empty());
 }
 
 TEST(ModelStream, FailureCarriesItsReason) {
@@ -128,8 +149,12 @@ const Hostile hostileCases[] = {
     // Announces 4 G vertices and sends 4: must fail at the end of the bytes, not at an allocation.
     {"HugeVertexCountShortData", [](auto& b) { putWord(b, meshAt(b) + 4, 0xfffffff0u); }, "too many vertices"},
     {"VertexCountBeyondData", [](auto& b) { putWord(b, meshAt(b) + 4, 1000); }, "ends inside"},
-    {"HugeTriangleCount", [](auto& b) { putWord(b, meshAt(b) + 8 + 4 * 32, 0xffffffffu); }, "too many triangles"},
-    {"IndexOutOfRange", [](auto& b) { putWord(b, meshAt(b) + 12 + 4 * 32 + 4, 4); }, "names vertex 4 of 4"},
+    {"HugeTriangleCount", [](auto& b) { putWord(b, meshAt(b) + trianglesAfterMesh, 0xffffffffu); }, "too many triangles"},
+    {"IndexOutOfRange", [](auto& b) { putWord(b, meshAt(b) + trianglesAfterMesh + 8, 4); }, "names vertex 4 of 4"},
+    {"UnknownUpAxis", [](auto& b) { putWord(b, upAxisAt, 6); }, "up axis 6"},
+    {"ColourFlagNeitherZeroNorOne", [](auto& b) { putWord(b, meshAt(b) + colorFlagAfterMesh, 2); }, "vertex colour flag 2"},
+    // Colours announced but not sent: the triangles are read as colours and the stream ends inside them.
+    {"ColoursAnnouncedNotSent", [](auto& b) { putWord(b, meshAt(b) + colorFlagAfterMesh, 1); }, "ends inside"},
     {"MaterialOutOfRange", [](auto& b) { putWord(b, meshAt(b), 1); }, "names material 1 of 1"},
     {"ImageIndexOutOfRange", [](auto& b) { putWord(b, meshAt(b) - 12, 2); }, "names image 2 of 2"},
     {"ImageIndexBelowNone", [](auto& b) { putWord(b, meshAt(b) - 12, 0xfffffffeu); }, "names image -2"},

@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--import-time", "3601"}, "--import-time: expected seconds"},
         Rejected{{"--import-time", "nan"}, "--import-time: 'nan' is not a finite number"},
         Rejected{{"--gl-lighting", "yes"}, "--gl-lighting: expected on or off, got 'yes'"},
+        Rejected{{"--up", "w"}, "--up: expected x, y, z, -x, -y or -z, got 'w'"},
+        Rejected{{"--up=+z"}, "--up: expected x, y, z, -x, -y or -z, got '+z'"},
+        Rejected{{"--up"}, "--up needs a value: AXIS"},
+        // A value starting with '-' goes after '=': written apart, it is taken for a missing value.
+        Rejected{{"--up", "-z"}, "--up needs a value: AXIS"},
         Rejected{{"--gl-lighting"}, "--gl-lighting needs a value: on|off"}),
     byArguments);
 
@@ -195,6 +200,9 @@ TEST(CommandLine, ModelImportCapsAndLightingAreTakenAsGiven) {
     EXPECT_EQ(c.options.common.maxMemoryBytes, std::uint64_t(300) << 20);
     EXPECT_EQ(c.options.glLighting, std::optional<bool>(false));
     EXPECT_EQ(parseCommandLine({"--gl-lighting=on"}).options.glLighting, std::optional<bool>(true));
+    EXPECT_EQ(none.common.up, std::nullopt) << "the file's own";
+    EXPECT_EQ(parseCommandLine({"--up", "Z"}).options.common.up, std::optional<UpAxis>(UpAxis::z));
+    EXPECT_EQ(parseCommandLine({"--up=-x"}).options.common.up, std::optional<UpAxis>(UpAxis::minusX));
 }
 
 TEST(CommandLine, ShowGathersViewsInTheOrderFirstAskedForAndAllMeansEvery) {
@@ -216,7 +224,7 @@ TEST(CommandLine, HelpWinsWhereverItStandsAndDocumentsEveryFlag) {
     const std::string_view help = usageText();
     for (const char* flag : {"--renderer", "--size", "--spin", "--tilt", "--zoom", "--pan", "--no-mipmap", "--no-clip",
                              "--no-simd", "--out", "--frames", "--threads", "--stats", "--help", "xvfb-run", "--model",
-                             "--import-memory", "--import-time", "--max-memory", "--gl-lighting"})
+                             "--import-memory", "--import-time", "--max-memory", "--gl-lighting", "--up"})
         EXPECT_NE(help.find(flag), std::string_view::npos) << flag;
 }
 

@@ -210,6 +210,87 @@ INSTANTIATE_TEST_SUITE_P(Files, RastershotModelCoverage,
                              return name.substr(0, name.find('.'));
                          });
 
+// Our triangle with a red, a green and a blue corner: unlit, OpenGL draws the plain interpolated colour, so every
+// pixel's channels sum to one full channel (the weights of the three corners sum to 1) and each corner's colour is
+// there pure; lit, the colours are the material, so each corner's hue survives the light.
+TEST_F(RastershotOnX, VertexColoursReachOpenGLAsThePlainColourUnlitAndAsTheMaterialLit) {
+    Xvfb server;
+    const std::string model = RV_MODEL_FIXTURES "/colored.ply";
+    for (const char* lighting : {"off", "on"}) {
+        const ToolRun run = runTool(RV_RASTERSHOT,
+                                    {"--renderer", "opengl", "--gl-lighting", lighting, "--model", model, "--out",
+                                     prefix() + lighting},
+                                    server.display());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const RgbImage8 picture = load(prefix() + lighting + "-opengl.png");
+        long drawn = 0, offSum = 0, reddest = 0, greenest = 0, bluest = 0;
+        // Above the caption along the bottom.
+        for (int y = 0; y < picture.height - 40; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint8_t* p = picture.pixel(x, y);
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
+                ++drawn;
+                const int sum = p[0] + p[1] + p[2];
+                if (sum < 252 || sum > 258) ++offSum;
+                reddest += p[0] > 2 * (p[1] + p[2]) + 20;
+                greenest += p[1] > 2 * (p[0] + p[2]) + 20;
+                bluest += p[2] > 2 * (p[0] + p[1]) + 20;
+            }
+        ASSERT_GT(drawn, 1000) << lighting;
+        if (std::string(lighting) == "off") {
+            EXPECT_EQ(offSum, 0) << "of " << drawn;
+        }
+        EXPECT_GT(reddest, 20) << lighting;
+        EXPECT_GT(greenest, 20) << lighting;
+        EXPECT_GT(bluest, 20) << lighting;
+    }
+}
+
+// Models whose materials carry a specular colour and no exponent, and whose vertex colours or white diffuse
+// colour is all they have: each drew all or nearly all white on the white background, in the software path
+// (N . H)^0 = 1 added the whole specular colour to every fragment. Of the pixels the model covers (the software
+// frame's depth view), at most a small share may be full white in either renderer: a white diffuse colour still
+// saturates where the surface faces the light squarely.
+class RastershotWhiteModels : public ShotDirectory, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RastershotWhiteModels, AreSeenOnTheWhiteBackground) {
+    Xvfb server;
+    const ToolRun run = runTool(RV_RASTERSHOT,
+                                {"--renderer", "both", "--show", "depth", "--model",
+                                 "/usr/share/assimp/models/" + GetParam(), "--out", prefix()},
+                                server.display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RgbImage8 depth = load(file("-software-depth.png"));
+    const RgbImage8 software = load(file("-software.png"));
+    const RgbImage8 opengl = load(file("-opengl.png"));
+    const auto white = [](const std::uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+    long covered = 0, whiteSoftware = 0, whiteOpenGL = 0;
+    for (int y = 0; y < depth.height; ++y)
+        for (int x = 0; x < depth.width; ++x) {
+            if (white(depth.pixel(x, y))) continue;
+            ++covered;
+            whiteSoftware += white(software.pixel(x, y));
+            whiteOpenGL += white(opengl.pixel(x, y));
+        }
+    RecordProperty("coveredPixels", static_cast<int>(covered));
+    RecordProperty("whiteSoftware", static_cast<int>(whiteSoftware));
+    RecordProperty("whiteOpenGL", static_cast<int>(whiteOpenGL));
+    ASSERT_GT(covered, 2000);
+    EXPECT_LE(whiteSoftware, covered / 5) << whiteSoftware << " of " << covered;
+    EXPECT_LE(whiteOpenGL, covered / 5) << whiteOpenGL << " of " << covered;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RastershotWhiteModels,
+                         ::testing::Values("STL/Spider_binary.stl", "PLY/Wuson.ply", "3DS/test1.3ds", "DXF/wuson.dxf",
+                                           "LWO/LXOB_Modo/CrazyEngine.lxo", "MD2/sydney.md2", "OBJ/regr01.obj"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(info.param.find_last_of('/') + 1);
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
 // A model the colour of the background, white on white and black on black:
 // every pixel of both pictures is that one colour, and the difference still
 // counts the square as drawn by both, from each renderer's depth buffer.

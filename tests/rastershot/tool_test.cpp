@@ -212,10 +212,14 @@ TEST_P(RastershotRefusesModel, WithOneLineStatusTwoAndNoPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RastershotRefusesModel,
-    ::testing::Values(BadRun{{models + "/invalid/OutOfMemory.off"}, "out of memory (the import may use 2048 MiB)"},
+    ::testing::Values(BadRun{{models + "/invalid/OutOfMemory.off"},
+                             "out of memory (the import may use 2048 MiB; --import-memory sets the limit)"},
                       BadRun{{models + "/invalid/empty.ply"}, "the file is empty"},
-                      BadRun{{models + "/invalid/malformed.obj"}, "cannot import: OBJ: Invalid face index."},
-                      BadRun{{models + "/invalid/readme.txt"}, "unknown file format"},
+                      BadRun{{models + "/invalid/malformed.obj"},
+                             "a damaged or truncated .obj file: OBJ: Invalid face index."},
+                      BadRun{{models + "/invalid/readme.txt"},
+                             "unknown file format: .txt files are not a format Assimp 5.2 reads"},
+                      BadRun{{std::string(RV_MODEL_FIXTURES) + "/points.ply"}, "no triangles in the file"},
                       BadRun{{std::string(RV_MODEL_FIXTURES) + "/lines.obj"}, "no triangles in the file"},
                       BadRun{{models + "/no-such.obj"}, "cannot open: No such file or directory"}),
     [](const ::testing::TestParamInfo<BadRun>& info) {

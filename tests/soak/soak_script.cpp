@@ -85,6 +85,7 @@ Gesture SoakScript::key() {
         case XK_r: g.label = "key r"; break;
         case XK_f: g.label = "key f"; break;
         case XK_b: g.label = "key b"; break;
+        case XK_u: g.label = "key u"; break;
         default: g.label = "key other lower-case"; break;
         }
     } else if (roll <= 70) {
@@ -192,6 +193,7 @@ void SoakScript::apply(const Gesture& g) {
         // 'f' frames the scene where the camera looks: the start-up zoom, no pan.
         if (g.keysym == XK_f) model.panX = model.panY = model.zoomSteps = 0;
         if (g.keysym == XK_b) model.background = (model.background + 1) % 3;
+        if (g.keysym == XK_u) model.upTurns = (model.upTurns + 1) % 6;
         // Six views in the cycle, the picture among them; only the software path's own picture steps.
         if (g.keysym == XK_v && !model.useOpenGL && !model.difference) model.inspect = (model.inspect + 1) % 6;
         // From the difference view 'g' returns to the renderer without switching it.
@@ -285,6 +287,10 @@ std::vector<Gesture> SoakScript::backToStart() {
     }
     while (model.background != 0) {
         out.push_back({Gesture::Kind::key, "return key b", XK_b, false, {}, {}, 0, 0});
+        apply(out.back());
+    }
+    while (model.upTurns != 0) {
+        out.push_back({Gesture::Kind::key, "return key u", XK_u, false, {}, {}, 0, 0});
         apply(out.back());
     }
     if (model.inspect != 0) {

@@ -59,6 +59,8 @@ struct ViewModel {
     bool imagePresentation = false;
     // 'b' presses: the background, 0 white, 1 grey, 2 black.
     int background = 0;
+    // 'u' presses: which of the six up axes a model is turned to, 0 the file's own; the square ignores them.
+    int upTurns = 0;
 };
 
 class SoakScript {
@@ -69,7 +71,7 @@ public:
     // The next random gesture; a run of wheel notches comes one notch per call. Never `q` or ESC.
     Gesture next();
     // Gestures that bring the window back to 480 x 480 and the view, mip-mapping,
-    // clipping, lighting and background back to their start, and close the overlay, the difference
+    // clipping, lighting, background and a model's up axis back to their start, and close the overlay, the difference
     // view and any false-colour view; the renderer and the presentation are left as they are.
     std::vector<Gesture> backToStart();
 

@@ -188,7 +188,7 @@ TEST(ModelFraming, BoundingSphereFillsFourFifthsOfTheShorterSide) {
     const WindowSize sizes[] = {{480, 480}, {640, 480}, {480, 640}, {1920, 1080}, {101, 333}};
     for (const Fixture& f : fixtures()) {
         Scene scene;
-        ASSERT_TRUE(buildModelScene(scene, f.model).error.empty()) << f.name;
+        ASSERT_TRUE(buildModelScene(scene, f.model, f.model.up).error.empty()) << f.name;
         const float radius = boundingRadius(scene);
         EXPECT_NEAR(radius, f.radius, 1e-6) << f.name;
         for (const WindowSize size : sizes)

@@ -61,7 +61,8 @@ int run(const ShotOptions& options) {
     SceneFacts facts;
     const std::string sceneError = buildShownScene(
         scene, options.common,
-        static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height), warnings, &facts);
+        static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height), warnings, &facts,
+        "rastershot");
     if (!reportSceneLoad("rastershot", sceneError, warnings)) return 2;
     // The viewer frames a model by its bounding sphere; --zoom counts wheel steps from there.
     ShotOptions o = options;
