@@ -70,12 +70,16 @@ void clipLoop(const std::vector<Point>& from, std::vector<Point>& to, ClipPlane 
 
 } // namespace
 
+bool insideBothPlanes(std::span<const Vector4> clipSpace) {
+    return std::all_of(clipSpace.begin(), clipSpace.end(), insideBoth);
+}
+
 void PolygonClipper::clip(std::span<const Vertex> polygon, std::span<const Vector4> polygonClipSpace) {
     vertices.clear();
     clipSpace.clear();
     // As it came, whatever the order of its loops: with nothing to cut, switching
     // clipping on must not change a pixel, a depth or a count.
-    if (std::all_of(polygonClipSpace.begin(), polygonClipSpace.end(), insideBoth)) {
+    if (insideBothPlanes(polygonClipSpace)) {
         vertices.assign(polygon.begin(), polygon.end());
         clipSpace.assign(polygonClipSpace.begin(), polygonClipSpace.end());
         return;

@@ -15,6 +15,10 @@ enum class ClipPlane { near, far };
 // position is inside where it is >= 0, and a NaN distance is outside.
 double planeDistance(const Vector4& clip, ClipPlane plane);
 
+// Every position inside both planes: a polygon with nothing to cut, which
+// clipping would hand back as it came.
+bool insideBothPlanes(std::span<const Vector4> clipSpace);
+
 // Clips polygons in clip space against the near plane, then the far one, each
 // loop of a polygon on its own. Keeps its working arrays from one polygon to the
 // next, so that clipping polygon after polygon stops allocating once they have grown.

@@ -57,7 +57,9 @@ void VertexStage::runChunk(const FrameSetup& setup, int chunkIndex) {
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
         std::span<const Vector4> clipCoords = c.clipSpace;
-        if (setup.options.clipping) {
+        // A polygon with nothing to cut, most of them, is read where it is rather
+        // than copied through the clipper.
+        if (setup.options.clipping && !insideBothPlanes(clipCoords)) {
             c.clipper.clip(vertices, clipCoords);
             vertices = c.clipper.vertices;
             clipCoords = c.clipper.clipSpace;
