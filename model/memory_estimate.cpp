@@ -32,8 +32,11 @@ constexpr std::uint64_t bytesPerPixel = 40;
 // vertices and set-up edges of the vertex stage and each polygon's entries in
 // the band lists. Measured: the whole process grows by 686 to 709 bytes a
 // triangle (753 MB for the million-triangle torus against 234 MB for 250 000,
-// 1.42 GB for two million), of which the scene's polygons below are 152.
-constexpr std::uint64_t frameBytesPerTriangle = 576;
+// 1.42 GB for two million), of which the scene's polygons below were 152; 576
+// covered the rest. Since then each projected vertex carries a colour (16
+// bytes) and each edge a colour and its step (32): 144 more a triangle, added
+// from the record sizes rather than measured again.
+constexpr std::uint64_t frameBytesPerTriangle = 576 + 144;
 
 // One heap block: glibc rounds a request plus its 8-byte header up to 16 bytes.
 constexpr std::uint64_t heapBlock(std::uint64_t request) { return (request + 8 + 15) / 16 * 16; }

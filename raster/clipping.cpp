@@ -43,6 +43,8 @@ void appendCut(const Point& in, double dIn, const Point& out, double dOut, std::
                 towards(a.normal.z, b.normal.z, t)};
     v.s = towards(a.s, b.s, t);
     v.t = towards(a.t, b.t, t);
+    v.color = {towards(a.color.r, b.color.r, t), towards(a.color.g, b.color.g, t), towards(a.color.b, b.color.b, t),
+               towards(a.color.a, b.color.a, t)};
     to.push_back(p);
 }
 
@@ -68,12 +70,16 @@ void clipLoop(const std::vector<Point>& from, std::vector<Point>& to, ClipPlane 
 
 } // namespace
 
+bool insideBothPlanes(std::span<const Vector4> clipSpace) {
+    return std::all_of(clipSpace.begin(), clipSpace.end(), insideBoth);
+}
+
 void PolygonClipper::clip(std::span<const Vertex> polygon, std::span<const Vector4> polygonClipSpace) {
     vertices.clear();
     clipSpace.clear();
     // As it came, whatever the order of its loops: with nothing to cut, switching
     // clipping on must not change a pixel, a depth or a count.
-    if (std::all_of(polygonClipSpace.begin(), polygonClipSpace.end(), insideBoth)) {
+    if (insideBothPlanes(polygonClipSpace)) {
         vertices.assign(polygon.begin(), polygon.end());
         clipSpace.assign(polygonClipSpace.begin(), polygonClipSpace.end());
         return;

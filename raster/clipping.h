@@ -15,6 +15,10 @@ enum class ClipPlane { near, far };
 // position is inside where it is >= 0, and a NaN distance is outside.
 double planeDistance(const Vector4& clip, ClipPlane plane);
 
+// Every position inside both planes: a polygon with nothing to cut, which
+// clipping would hand back as it came.
+bool insideBothPlanes(std::span<const Vector4> clipSpace);
+
 // Clips polygons in clip space against the near plane, then the far one, each
 // loop of a polygon on its own. Keeps its working arrays from one polygon to the
 // next, so that clipping polygon after polygon stops allocating once they have grown.
@@ -30,7 +34,7 @@ public:
     void clip(std::span<const Vertex> polygon, std::span<const Vector4> polygonClipSpace);
 
     // The clipped polygon; a cut vertex is a new record whose position, normal,
-    // texture and clip coordinates are interpolated from the side it cuts.
+    // texture coordinates, colour and clip coordinates are interpolated from the side it cuts.
     std::vector<Vertex> vertices;
     std::vector<Vector4> clipSpace;
 

@@ -13,8 +13,8 @@ int rowOf(float y) { return truncateToIndex(static_cast<double>(y) + 0.5); }
 
 } // namespace
 
-Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
-    : lower(b.y > a.y ? &a : &b), upper(b.y > a.y ? &b : &a) {
+Edge::Edge(const ScreenVertex& a, const ScreenVertex& b, bool colors)
+    : lower(b.y > a.y ? &a : &b), upper(b.y > a.y ? &b : &a), colors(colors) {
     if (std::isnan(lower->y) || std::isnan(upper->y)) {
         yStart = yEnd = 0;
     } else {
@@ -28,6 +28,11 @@ Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
     z = lower->z;
     texOverW = lower->texOverW;
     normal = lower->normal;
+    // Without colours the colour fields keep their defaults: nothing steps or reads them.
+    if (colors) {
+        color = lower->color;
+        dColor = {0, 0, 0, 0};
+    }
 
     // An edge within one row is never stepped or drawn: its increments would be
     // a division by zero, and skipping them spares a frame of small triangles
@@ -41,6 +46,9 @@ Edge::Edge(const ScreenVertex& a, const ScreenVertex& b)
     dzdy = (upper->z - lower->z) / dy;
     dTexOverW = (upper->texOverW - lower->texOverW) / dy;
     dNormal = (upper->normal - lower->normal) / dy;
+    // A multiplication by one reciprocal, not four divisions: the colour steps are
+    // defined so, and a division would round them differently.
+    if (colors) dColor = (upper->color + -1 * lower->color) * (1 / dy);
 }
 
 void Edge::step() {
@@ -55,6 +63,7 @@ void Edge::stepBy(float n) {
     z += dzdy * n;
     texOverW += dTexOverW * n;
     normal += dNormal * n;
+    if (colors) color += dColor * n;
 }
 
 } // namespace rv

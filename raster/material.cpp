@@ -6,7 +6,7 @@ namespace rv {
 
 Material materialOf(const SceneObject& object) {
     return {object.diffuse, object.specular, static_cast<float>(object.shininess), object.colorTexture,
-            object.bumpMap};
+            object.bumpMap, object.vertexColors};
 }
 
 } // namespace rv

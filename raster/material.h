@@ -16,6 +16,8 @@ struct Material {
     float shininess = 0;
     const Texture* colorTexture = nullptr;
     const Texture* bumpMap = nullptr;
+    // The interpolated vertex colour takes the place of `diffuse`.
+    bool vertexColors = false;
 };
 
 Material materialOf(const SceneObject& object);

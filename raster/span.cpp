@@ -28,6 +28,11 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.normal[2][to] = batch.normal[2][from];
     batch.rowStep[0][to] = batch.rowStep[0][from];
     batch.rowStep[1][to] = batch.rowStep[1][from];
+    if (!batch.colors) return;
+    batch.color[0][to] = batch.color[0][from];
+    batch.color[1][to] = batch.color[1][from];
+    batch.color[2][to] = batch.color[2][from];
+    batch.color[3][to] = batch.color[3][from];
 }
 
 // How many of the `count` depths that stepping from `start` by `step` gives
@@ -106,6 +111,26 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     float* const stepped[steppedCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
                                           batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
                                           batch.rowStep[1], batch.x};
+    float* withColor[steppedColorCount];
+    // The vertex colour, only where the polygon has one: its set-up and its four
+    // more slots are no cost to a polygon without.
+    const bool colors = shadedMaterial.material.vertexColors;
+    batch.colors = colors;
+    if (colors) {
+        // As along the edges, one reciprocal for the four components.
+        const Color dColor = (right.color + -1 * left.color) * (1 / n);
+        Color color = left.color;
+        if (xStart < 0) color += dColor * static_cast<float>(-xStart);
+        const float colorStart[] = {color.r, color.g, color.b, color.a};
+        const float colorStep[] = {dColor.r, dColor.g, dColor.b, dColor.a};
+        std::copy(stepped, stepped + steppedCount, withColor);
+        for (int c = 0; c < 4; ++c) {
+            stepping.value[steppedCount + c] = colorStart[c];
+            stepping.step[steppedCount + c] = colorStep[c];
+            withColor[steppedCount + c] = batch.color[c];
+        }
+    }
+    float* const* const out = colors ? withColor : stepped;
     // A frame that goes only to memory takes a whole batch's depth test and
     // plotting in vector lanes; a sink takes its points one by one, and records
     // go with the pixels that pass.
@@ -129,7 +154,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         batch.count = count;
         x += count;
         if (!simd) {
-            stepSpanScalar(stepping, count, stepped);
+            stepSpanScalar(stepping, count, out, colors);
             // One fragment at a time, as the definition reads: the test, then the shading of one that passes.
             for (int i = 0; i < count; ++i) {
                 if (!(batch.z[i] < depthRow[first + i])) continue;
@@ -141,7 +166,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             }
             continue;
         }
-        stepSpanSimd(stepping, count, stepped);
+        stepSpanSimd(stepping, count, out, colors);
         // Only the fragments nearer than what their pixels hold now go on to be
         // shaded. The columns of a span differ, so nothing stored between this test
         // and plotting can change its answer.

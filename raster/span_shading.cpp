@@ -56,7 +56,9 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
                                 {span.dsdx, span.dtdx, hn::Load(df, batch.rowStep[0] + i),
                                  hn::Load(df, batch.rowStep[1] + i)},
                                 lod)
-                : diffuse;
+            : material.vertexColors ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
+                                           hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
+                                    : diffuse;
         V3 normal = load3(batch.normal, i);
         if (material.bumpMap) normal = bumpNormal(tables.bumps, s, t, normal, lit);
         V3 unitNormal;
@@ -123,6 +125,9 @@ void FragmentBatch::padToWidestLanes() {
         for (float* c : normal) c[i] = c[last];
         for (float* c : rowStep) c[i] = c[last];
     }
+    if (!colors) return;
+    for (int i = count; i % widestLanes != 0; ++i)
+        for (float* c : color) c[i] = c[last];
 }
 
 void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
@@ -137,7 +142,8 @@ void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, in
         material.colorTexture ? sampleTexture(texOverW, span.dsdx, span.dtdx, batch.rowStep[0][i],
                                               batch.rowStep[1][i], *material.colorTexture, span.options.mipmapping,
                                               &lod)
-                              : material.diffuse;
+        : material.vertexColors ? batch.colorAt(i)
+                                : material.diffuse;
     const std::optional<Vector3> surfaceNormal =
         material.bumpMap ? bumpNormal(texOverW, normal, *material.bumpMap, bumpScale) : normal;
     std::optional<Color> lit;

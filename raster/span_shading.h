@@ -26,8 +26,8 @@ struct SpanShading {
     const FrameView& frame;
     float y;
     Vector3 eye;
-    // The polygon's: its diffuse colour (where it has no colour texture), specular
-    // colour, shininess and maps.
+    // The polygon's: its diffuse colour (where it has neither colour texture nor
+    // vertex colours), specular colour, shininess and maps.
     const Material& material;
     // Per-column steps of s/w and t/w.
     float dsdx;
@@ -48,6 +48,10 @@ struct FragmentBatch {
     alignas(64) float normal[3][shadingBatch];
     // Per-row steps of s/w and t/w, blended across the span.
     alignas(64) float rowStep[2][shadingBatch];
+    // The interpolated vertex colour (r, g, b, a), only for a polygon with vertex
+    // colours (`colors`); left unwritten otherwise.
+    alignas(64) float color[4][shadingBatch];
+    bool colors = false;
 
     // Callers keep count below shadingBatch.
     void append(float column, float depth, const Vector3& tex, const Vector3& n, float rowStepS, float rowStepT);
@@ -57,6 +61,7 @@ struct FragmentBatch {
 
     Vector3 texOverWAt(int i) const { return {texOverW[0][i], texOverW[1][i], texOverW[2][i]}; }
     Vector3 normalAt(int i) const { return {normal[0][i], normal[1][i], normal[2][i]}; }
+    Color colorAt(int i) const { return {color[0][i], color[1][i], color[2][i], color[3][i]}; }
 };
 
 // The shading of a batch: a colour per fragment, and whether it is lit at all.

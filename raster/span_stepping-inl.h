@@ -22,8 +22,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
 
-inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedCount]) {
-    stepSpanScalar(stepping, count, out);
+inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
+    stepSpanScalar(stepping, count, out, colors);
 }
 
 #else
@@ -85,12 +85,13 @@ template <class DF> HWY_INLINE void transpose(DF df, hn::Vec<DF>* rows) {
 
 } // namespace span_stepping_detail
 
-inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedCount]) {
+template <size_t valueCount>
+HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const out[steppedColorCount]) {
     const hn::ScalableTag<float> df;
     using VF = hn::Vec<decltype(df)>;
     constexpr size_t L = hn::MaxLanes(decltype(df)());
     // As many vectors as the values need: four on 4 lanes, two on 8, one on 16.
-    constexpr size_t chunks = (steppedCount + L - 1) / L;
+    constexpr size_t chunks = (valueCount + L - 1) / L;
     VF value[chunks], step[chunks];
     for (size_t k = 0; k < chunks; ++k) {
         value[k] = hn::Load(df, stepping.value + k * L);
@@ -111,10 +112,19 @@ inline void StepSpan(SpanStepping& stepping, int count, float* const out[stepped
             span_stepping_detail::transpose(df, rows);
             HWY_UNROLL(16)
             for (size_t c = 0; c < L; ++c)
-                if (k * L + c < steppedCount) hn::StoreU(rows[c], df, out[k * L + c] + i);
+                if (k * L + c < valueCount) hn::StoreU(rows[c], df, out[k * L + c] + i);
         }
     }
     for (size_t k = 0; k < chunks; ++k) hn::Store(value[k], df, stepping.value + k * L);
+}
+
+inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
+    // The colour slots only where a polygon has them: on four lanes they take a
+    // vector of their own, which no other polygon should step.
+    if (colors)
+        StepSpanValues<steppedColorCount>(stepping, count, out);
+    else
+        StepSpanValues<steppedCount>(stepping, count, out);
 }
 
 #endif // HWY_TARGET == HWY_SCALAR

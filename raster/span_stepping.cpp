@@ -11,19 +11,23 @@
 
 namespace rv {
 
-void stepSpanScalar(SpanStepping& stepping, int count, float* const out[steppedCount]) {
+void stepSpanScalar(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
     // The values written out one by one at compile time: a loop over them costs a
     // compare per value and fragment, which the fuzzer's instrumented build pays
     // for with a call each (most of the time of a frame of many large polygons).
-    [&]<size_t... c>(std::index_sequence<c...>) {
+    auto step = [&]<size_t... c>(std::index_sequence<c...>) {
         for (int i = 0; i < count; ++i) ((out[c][i] = stepping.value[c], stepping.value[c] += stepping.step[c]), ...);
-    }(std::make_index_sequence<steppedCount>{});
+    };
+    if (colors)
+        step(std::make_index_sequence<steppedColorCount>{});
+    else
+        step(std::make_index_sequence<steppedCount>{});
 }
 
 HWY_EXPORT(StepSpan);
 
-void stepSpanSimd(SpanStepping& stepping, int count, float* const out[steppedCount]) {
-    HWY_DYNAMIC_DISPATCH(StepSpan)(stepping, count, out);
+void stepSpanSimd(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
+    HWY_DYNAMIC_DISPATCH(StepSpan)(stepping, count, out, colors);
 }
 
 } // namespace rv

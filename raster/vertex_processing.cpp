@@ -20,6 +20,7 @@ ScreenVertex fromClipSpace(const Vector4& clip, const Vertex& vertex, int width,
     v.z = clip.z / w;
     v.texOverW = {vertex.s / w, vertex.t / w, 1 / w};
     v.normal = vertex.normal;
+    v.color = vertex.color;
     return v;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/color.h"
 #include "math/vector3.h"
 #include "math/vector4.h"
 #include "scene/mesh.h"
@@ -20,6 +21,8 @@ struct ScreenVertex {
     Vector3 texOverW;
     // The vertex's normal as it came, not divided by w.
     Vector3 normal;
+    // The vertex's own colour, as it came; read only for an object with vertex colours.
+    Color color;
 };
 
 // The vertex's position through the scene's current modelview and projection matrices.

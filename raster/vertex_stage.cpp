@@ -37,7 +37,9 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
         std::span<const Vector4> clipCoords = c.clipSpace;
-        if (setup.options.clipping) {
+        // A polygon with nothing to cut, most of them, is read where it is rather
+        // than copied through the clipper.
+        if (setup.options.clipping && !insideBothPlanes(clipCoords)) {
             c.clipper.clip(vertices, clipCoords);
             vertices = c.clipper.vertices;
             clipCoords = c.clipper.clipSpace;
@@ -58,9 +60,10 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     for (size_t i = 0; i < count; ++i) {
         const int first = edgeStart[i], last = edgeStart[i + 1];
         edgeStart[i] = static_cast<int>(c.edges.size());
+        const bool colors = materials[static_cast<size_t>(sources[begin + i].object)].material.vertexColors;
         for (int k = first; k < last; ++k)
             c.edges.emplace_back(c.vertices[static_cast<size_t>(k)],
-                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])]);
+                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])], colors);
     }
     edgeStart[count] = static_cast<int>(c.edges.size());
     for (size_t i = 0; i < count; ++i) {

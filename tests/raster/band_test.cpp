@@ -239,6 +239,84 @@ TEST(BandedCrowd, EveryBandHeightGivesTheOneThreadFrame) {
         }
 }
 
+// Every object of the scene drawn in vertex colours that vary with position,
+// untextured so that the colours show.
+void colourVertices(Scene& scene) {
+    for (SceneObject& object : scene.objects) {
+        object.vertexColors = true;
+        object.colorTexture = nullptr;
+        for (Polygon& polygon : object.polygons)
+            for (Vertex& v : polygon.vertices) {
+                const Vector4& p = v.position;
+                v.color = {0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x};
+            }
+    }
+}
+
+// Vertex colours take the steps the other values take, on every thread count,
+// band height and vector target, through overlaps, crossings and holes.
+TEST(BandedCrowd, VertexColoursGiveTheScalarOneThreadFrameEverywhere) {
+    Crowded crowd;
+    colourVertices(crowd.scene);
+    crowd.scene.simd = false;
+    const Drawn plain = drawPlain(crowd.scene, Crowded::side, Crowded::side);
+    crowd.scene.simd = true;
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        for (int threads : {1, 2, 3})
+            for (int bandHeight : {1, 5, 64}) {
+                SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads, " +
+                             std::to_string(bandHeight) + " rows per band");
+                BandRenderer renderer(threads, bandHeight);
+                expectSame(plain, drawInBands(crowd.scene, Crowded::side, Crowded::side, renderer), Crowded::side);
+            }
+    }
+}
+
+// A triangle with red, green and blue corners on a 16 x 16 frame, lit by the
+// ambient light alone at full strength, so every fragment shows its
+// interpolated colour as it is. Its sides from the red corner at (0, 0) to the
+// green one at (16, 0) and the blue one at (0, 16) leave row y a span of
+// 16 - y pixels; where that is a power of two every step is exact, and pixel
+// (x, y) must be (1 - (x + y) / 16, x / 16, y / 16).
+TEST(VertexColours, CornerColoursBlendExactlyOnEveryThreadCountAndTarget) {
+    constexpr int side = 16;
+    Scene scene = flatScene();
+    scene.setMaterial({0.3f, 0.3f, 0.3f, 1}, {0, 0, 0, 1}, 0);
+    scene.beginObject();
+    scene.beginPolygon();
+    scene.setNormal(0, 0, 1);
+    scene.addVertex(-1, -1, 0.5f);
+    scene.addVertex(1, -1, 0.5f);
+    scene.addVertex(-1, 1, 0.5f);
+    SceneObject& triangle = scene.objects.back();
+    triangle.vertexColors = true;
+    const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int k = 0; k < 3; ++k) triangle.polygons[0].vertices[static_cast<size_t>(k)].color = corners[k];
+
+    scene.simd = false;
+    const Drawn plain = drawPlain(scene, side, side);
+    for (const int y : {0, 8, 12, 14, 15})
+        for (int x = 0; x < side - y; ++x) {
+            const float* rgb = &plain.colors[(static_cast<size_t>(y) * side + x) * 3];
+            const float expected[] = {1 - static_cast<float>(x + y) / side, static_cast<float>(x) / side,
+                                      static_cast<float>(y) / side};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(rgb[c], expected[c]) << "pixel (" << x << ", " << y << "), channel " << c;
+        }
+    EXPECT_EQ(plain.stats.fragmentsPlotted, side * (side + 1) / 2);
+
+    scene.simd = true;
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads");
+            BandRenderer renderer(threads, 3);
+            expectSame(plain, drawInBands(scene, side, side, renderer), side);
+        }
+    }
+}
+
 // Scenes of many small triangles: bands that skip the polygons missing them, the
 // vertex stage split into chunks over the threads, and every vector target, all
 // against the plain one-thread frame of the scalar code.
@@ -247,6 +325,7 @@ struct GridCase {
     int n;
     int width, height;
     View view;
+    bool vertexColors = false;
 };
 
 void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
@@ -258,6 +337,7 @@ TEST_P(GridFrame, EqualsTheOneThreadScalarFrameOnEveryThreadCountAndTarget) {
     Scene scene;
     initGridScene(scene, c.n);
     buildPyramids(scene);
+    if (c.vertexColors) colourVertices(scene);
     setupView(scene, c.view.spin, c.view.tilt, c.view.zoom, c.width, c.height);
     scene.simd = false;
     const Drawn plain = drawPlain(scene, c.width, c.height);
@@ -280,7 +360,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"grid64Filling", 64, 480, 480, views[1]},
                       // Many triangles cut by the near plane, some wholly behind the eye.
                       GridCase{"grid64NearPlane", 64, 200, 200, views[3]},
-                      GridCase{"grid64Grazing", 64, 301, 97, views[2]}),
+                      GridCase{"grid64Grazing", 64, 301, 97, views[2]},
+                      // Colours cut by the near plane, and in triangles of a few pixels.
+                      GridCase{"grid64NearPlaneVertexColours", 64, 200, 200, views[3], true},
+                      GridCase{"grid64FillingVertexColours", 64, 480, 480, views[1], true}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 // The viewer keeps one renderer and one buffer from frame to frame while the

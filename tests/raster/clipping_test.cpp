@@ -23,6 +23,7 @@ Vertex vertexAt(const Vector4& c) {
     v.normal = {c.x, c.y, c.z + c.w};
     v.s = c.y - c.x;
     v.t = c.x + c.y;
+    v.color = {c.x, c.y + c.w, c.z, c.w - c.x};
     return v;
 }
 
@@ -51,9 +52,11 @@ bool sameBits(const Vector4& a, const Vector4& b) {
 
 bool sameBits(const Vertex& a, const Vertex& b) {
     const float fa[] = {a.position.x, a.position.y, a.position.z, a.position.w, a.normal.x, a.normal.y,
-                        a.normal.z,   a.s,          a.t};
+                        a.normal.z,   a.s,          a.t,          a.color.r,    a.color.g,  a.color.b,
+                        a.color.a};
     const float fb[] = {b.position.x, b.position.y, b.position.z, b.position.w, b.normal.x, b.normal.y,
-                        b.normal.z,   b.s,          b.t};
+                        b.normal.z,   b.s,          b.t,          b.color.r,    b.color.g,  b.color.b,
+                        b.color.a};
     for (size_t i = 0; i < std::size(fa); ++i)
         if (!sameBits(fa[i], fb[i])) return false;
     return a.prev == b.prev;
@@ -136,6 +139,8 @@ TEST(ClipCut, CarriesEveryAttributeFromTheInsideEnd) {
     out.normal = {-4, 8, 5};
     in.s = 0.25f, in.t = 1;
     out.s = 1.25f, out.t = -3;
+    in.color = {1, 0, 0.5f, 1};
+    out.color = {0, 1, 0.25f, 0};
     PolygonClipper clipper;
     clipper.clip(loop.vertices, loop.clip);
     // Order: vertex 0, the cut going out to vertex 1, the cut coming back from it, vertex 2.
@@ -146,6 +151,7 @@ TEST(ClipCut, CarriesEveryAttributeFromTheInsideEnd) {
     EXPECT_EQ(cut.normal, (Vector3{-1, 2, 2}));
     EXPECT_EQ(cut.s, 0.5f);
     EXPECT_EQ(cut.t, 0);
+    EXPECT_EQ(cut.color, (Color{0.75f, 0.25f, 0.4375f, 0.75f}));
     EXPECT_EQ(cut.prev, 0);
     EXPECT_EQ(clipper.clipSpace[2], (Vector4{2, 4, -1, 1}));
 }

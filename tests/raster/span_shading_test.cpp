@@ -145,6 +145,8 @@ struct Mixture {
     int lights = 1;
     // Chance of a special value in each component.
     double special = 0.2;
+    // Each fragment's own colour in place of the material's diffuse one.
+    bool vertexColors = false;
 };
 
 void PrintTo(const Mixture& m, std::ostream* out) { *out << m.name; }
@@ -183,6 +185,7 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
         material.shininess = round % 3 ? 100 : round % 2 ? std::round(pick(-3, 300)) : pick(-3, 300);
         if (!m.colorTexture) material.colorTexture = nullptr;
         if (!m.bumpMap) material.bumpMap = nullptr;
+        material.vertexColors = m.vertexColors;
         const SpanShading span{scene,
                                view,
                                pick(0, 48),
@@ -196,11 +199,14 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
         VectorTables tables;
         buildVectorTables(span, tables);
         FragmentBatch batch;
+        batch.colors = m.vertexColors;
         const int count = 1 + static_cast<int>(random() % shadingBatch);
         for (int i = 0; i < count; ++i) {
             const float w = pick(0.05f, 2);
             batch.append(pick(0, 64), pick(-1, 1), {pick(-0.5f, 1.5f) * w, pick(-0.5f, 1.5f) * w, w},
                          {pick(-1, 1), pick(-1, 1), pick(-1, 1)}, pick(-0.02f, 0.02f), pick(-0.02f, 0.02f));
+            if (m.vertexColors)
+                for (float* c : batch.color) c[i] = pick(0, 1);
         }
         ShadedBatch scalar, vector;
         shadeBatchScalar(span, batch, scalar);
@@ -231,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Mixtures,
                                            Mixture{"specialValues"}, Mixture{"mipmappingOff", false},
                                            Mixture{"diffuseColourWithoutTextures", true, false, false},
                                            Mixture{"threeLights", true, true, true, 3},
-                                           Mixture{"mostlySpecial", true, true, true, 2, 0.7}),
+                                           Mixture{"mostlySpecial", true, true, true, 2, 0.7},
+                                           Mixture{"vertexColours", true, false, true, 2, 0.2, true},
+                                           // The texel wins over the vertex colour.
+                                           Mixture{"vertexColoursUnderATexture", true, true, false, 1, 0.2, true}),
                          [](const ::testing::TestParamInfo<Mixture>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // bit, on every Highway target compiled in and supported here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -16,10 +17,10 @@ namespace rv {
 namespace {
 
 struct Stepped {
-    alignas(64) float values[steppedCount][shadingBatch];
-    float* out[steppedCount];
+    alignas(64) float values[steppedColorCount][shadingBatch];
+    float* out[steppedColorCount];
     Stepped() {
-        for (int c = 0; c < steppedCount; ++c) out[c] = values[c];
+        for (int c = 0; c < steppedColorCount; ++c) out[c] = values[c];
     }
 };
 
@@ -28,7 +29,7 @@ struct Stepped {
 SpanStepping someStepping(std::mt19937& random) {
     std::uniform_real_distribution<float> uniform(-2, 2);
     SpanStepping s;
-    for (int c = 0; c < steppedCount; ++c) {
+    for (int c = 0; c < steppedColorCount; ++c) {
         s.value[c] = uniform(random) * (c % 3 == 0 ? 1e6f : 1);
         s.step[c] = uniform(random) * (c % 4 == 0 ? 1e-5f : 0.1f);
     }
@@ -41,23 +42,43 @@ SpanStepping someStepping(std::mt19937& random) {
 }
 
 // Batches of lengths around every group of 4, 8 and 16 lanes and up to a full
-// batch, one after the other, as span filling takes them.
+// batch, one after the other, as span filling takes them; with and without the
+// colour slots, whose group of four takes a vector of its own on four lanes.
 TEST(SpanStepping, MatchesTheScalarStepsOnEveryTarget) {
     const std::vector<int> counts = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 0, 127, shadingBatch, 2};
-    for (const std::int64_t target : simdTargets()) {
-        std::mt19937 random(17);
-        SpanStepping scalar = someStepping(random), vector = scalar;
-        const TargetChoice choice(target);
-        for (const int count : counts) {
-            Stepped expected, got;
-            stepSpanScalar(scalar, count, expected.out);
-            stepSpanSimd(vector, count, got.out);
-            for (int c = 0; c < steppedCount; ++c)
-                ASSERT_EQ(std::memcmp(expected.values[c], got.values[c], sizeof(float) * count), 0)
-                    << targetName(target) << ", value " << c << ", batch of " << count;
-            ASSERT_EQ(std::memcmp(scalar.value, vector.value, sizeof scalar.value), 0)
-                << targetName(target) << ": where the values stop after a batch of " << count;
+    for (const bool colors : {false, true})
+        for (const std::int64_t target : simdTargets()) {
+            std::mt19937 random(17);
+            SpanStepping scalar = someStepping(random), vector = scalar;
+            const TargetChoice choice(target);
+            const int values = colors ? steppedColorCount : steppedCount;
+            for (const int count : counts) {
+                Stepped expected, got;
+                stepSpanScalar(scalar, count, expected.out, colors);
+                stepSpanSimd(vector, count, got.out, colors);
+                for (int c = 0; c < values; ++c)
+                    ASSERT_EQ(std::memcmp(expected.values[c], got.values[c], sizeof(float) * count), 0)
+                        << targetName(target) << ", value " << c << ", batch of " << count << ", colours " << colors;
+                ASSERT_EQ(std::memcmp(scalar.value, vector.value, sizeof(float) * values), 0)
+                    << targetName(target) << ": where the values stop after a batch of " << count << ", colours "
+                    << colors;
+            }
         }
+}
+
+// Without vertex colours nothing is written to the colour arrays: a polygon
+// without them pays for none of their stores.
+TEST(SpanStepping, LeavesTheColourSlotsAloneWithoutColours) {
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        std::mt19937 random(5);
+        SpanStepping stepping = someStepping(random);
+        Stepped got;
+        for (int c = steppedCount; c < steppedColorCount; ++c) std::fill_n(got.values[c], shadingBatch, -7.0f);
+        stepSpanSimd(stepping, 37, got.out);
+        for (int c = steppedCount; c < steppedColorCount; ++c)
+            EXPECT_EQ(std::count(got.values[c], got.values[c] + shadingBatch, -7.0f), shadingBatch)
+                << targetName(target) << ", slot " << c;
     }
 }
 

@@ -264,6 +264,29 @@ TEST_F(RastershotTool, AModelTakesTheSoftwareFlags) {
         EXPECT_TRUE(fs::exists(prefix() + "other-software-" + view + ".png")) << view;
 }
 
+// Our triangle with a red, a green and a blue corner: the software path draws the
+// corners' colours in place of the material's grey, each corner's hue pure near
+// it, the same on one thread in vector lanes as on three with the scalar code.
+TEST_F(RastershotTool, VertexColoursReachTheSoftwarePicture) {
+    const std::string model = std::string(RV_MODEL_FIXTURES) + "/colored.ply";
+    const ToolRun plain = runTool(RV_RASTERSHOT, {"--model", model, "--threads", "1", "--quiet", "--out", prefix() + "plain"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const ToolRun other =
+        runTool(RV_RASTERSHOT, {"--model", model, "--threads", "3", "--no-simd", "--quiet", "--out", prefix() + "other"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    const std::optional<RgbImage8> a = readPng(prefix() + "plain-software.png"), b = readPng(prefix() + "other-software.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(*a == *b);
+    const auto dominant = [&](int c) {
+        return census(*a, [c](const std::uint8_t* p) {
+                   return p[c] > 2 * (p[(c + 1) % 3] + p[(c + 2) % 3]) + 20;
+               }).count;
+    };
+    EXPECT_GT(dominant(0), 20) << "red corner";
+    EXPECT_GT(dominant(1), 20) << "green corner";
+    EXPECT_GT(dominant(2), 20) << "blue corner";
+}
+
 // Views a user reaches by dragging and turning the wheel far enough: behind the
 // eye, edge-on, across the near plane, panned out of sight.
 class RastershotExtremeView : public ShotDirectory, public ::testing::WithParamInterface<std::vector<std::string>> {};
