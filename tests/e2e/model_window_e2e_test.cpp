@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "picture/png_file.h"
+#include "tests/e2e/kept_shots.h"
 #include "tests/e2e/picture.h"
 #include "tests/e2e/viewer_run.h"
 
@@ -51,30 +52,13 @@ protected:
     }
     void SetUp() override { launch({"--model", duck}); }
 
-    // Saved as PNG files when the test fails, and always with RV_KEEP_SHOTS set, for a person to look at.
-    RgbImage8 keep(const std::string& label, RgbImage8 picture) {
-        shots.emplace_back(label, picture);
-        return picture;
-    }
+    // Saved when the test fails, for a person to look at.
+    RgbImage8 keep(const std::string& label, RgbImage8 picture) { return shots.keep(label, std::move(picture)); }
 
-    void TearDown() override {
-        if (!HasFailure() && !std::getenv("RV_KEEP_SHOTS")) return;
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::filesystem::path dir = RV_FAILED_SHOTS_DIR;
-        std::filesystem::create_directories(dir);
-        for (const auto& [label, picture] : shots) {
-            const std::string path =
-                (dir / (std::string(test->test_suite_name()) + "." + test->name() + "-" + label + ".png")).string();
-            std::string error;
-            if (writePng(path, picture, &error))
-                std::cerr << "screenshot: " << path << "\n";
-            else
-                std::cerr << "could not save a screenshot: " << error << "\n";
-        }
-    }
+    void TearDown() override { shots.saveIfFailed(RV_FAILED_SHOTS_DIR); }
 
 private:
-    std::vector<std::pair<std::string, RgbImage8>> shots;
+    KeptShots shots;
 };
 
 // The title bar names the file, in UTF-8 for the dash; the square keeps the program's name.

@@ -15,6 +15,7 @@
 
 #include "picture/png_file.h"
 #include "tests/e2e/notice_check.h"
+#include "tests/e2e/kept_shots.h"
 #include "tests/e2e/picture.h"
 #include "tests/e2e/viewer_run.h"
 #include "tests/rastershot/tool_run.h"
@@ -75,11 +76,8 @@ protected:
         start = keep("start", run->settled());
     }
 
-    // Kept to be saved as PNG files if the test fails, for a person to look at.
-    RgbImage8 keep(const std::string& label, RgbImage8 picture) {
-        shots.emplace_back(label, picture);
-        return picture;
-    }
+    // Saved when the test fails, for a person to look at.
+    RgbImage8 keep(const std::string& label, RgbImage8 picture) { return shots.keep(label, std::move(picture)); }
 
     void expectQuitBy(unsigned long keysym) {
         run->typeKey(keysym);
@@ -88,23 +86,10 @@ protected:
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the viewer " << describeWaitStatus(*status);
     }
 
-    void TearDown() override {
-        if (!HasFailure()) return;
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::filesystem::path dir = RV_FAILED_SHOTS_DIR;
-        std::filesystem::create_directories(dir);
-        for (const auto& [label, picture] : shots) {
-            const std::string path = (dir / (std::string(test->test_suite_name()) + "." + test->name() + "-" + label + ".png")).string();
-            std::string error;
-            if (writePng(path, picture, &error))
-                std::cerr << "screenshot: " << path << "\n";
-            else
-                std::cerr << "could not save a screenshot: " << error << "\n";
-        }
-    }
+    void TearDown() override { shots.saveIfFailed(RV_FAILED_SHOTS_DIR); }
 
 private:
-    std::vector<std::pair<std::string, RgbImage8>> shots;
+    KeptShots shots;
 };
 
 TEST_F(ViewerTest, StartsWithCaptionAndTiledSquareCentredOnWhite) {
