@@ -144,6 +144,15 @@ void renderModel(benchmark::State& state, const char* path, int width, int heigh
     state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
 }
 
+// Frames side by side: in milliseconds of real time (the bands' threads work
+// while the caller waits), with the fastest repetition beside the median.
+template <class Run> void registerFrame(const std::string& name, Run run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->ComputeStatistics("min", fastest)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void registerAll() {
     // Grids side by side: one thread beside every core, for each size and triangle count.
     struct Size {
@@ -155,13 +164,9 @@ void registerAll() {
                 const std::string name = "Grid/triangles:" + std::to_string(2 * n * n) + "/size:" +
                                          std::to_string(size.width) + "x" + std::to_string(size.height) +
                                          "/threads:" + std::to_string(threads);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [=](benchmark::State& state) {
-                                                 renderGrid(state, n, size.width, size.height, threads);
-                                             })
-                    ->ComputeStatistics("min", fastest)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+                registerFrame(name, [=](benchmark::State& state) {
+                    renderGrid(state, n, size.width, size.height, threads);
+                });
             }
 
     // The engine beside the grids, at the same sizes and thread counts.
@@ -169,13 +174,9 @@ void registerAll() {
         for (const int threads : {1, 2}) {
             const std::string name = "Engine/size:" + std::to_string(size.width) + "x" + std::to_string(size.height) +
                                      "/threads:" + std::to_string(threads);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [=](benchmark::State& state) {
-                                             renderModel(state, engineModel, size.width, size.height, threads);
-                                         })
-                ->ComputeStatistics("min", fastest)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            registerFrame(name, [=](benchmark::State& state) {
+                renderModel(state, engineModel, size.width, size.height, threads);
+            });
         }
 
     for (const Shot& shot : shots) {

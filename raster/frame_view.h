@@ -37,17 +37,8 @@ public:
     // and count what passes (the counters are bumped once per span, not per fragment).
     // Whether the fragment passed.
     bool plotPixel(int x, int y, float fragmentDepth, const Color& color) const {
-        const size_t i = index(x, y);
-        float& stored = depthPixels[i];
-        if (!(fragmentDepth < stored)) return false;
-        stored = fragmentDepth;
-        if (colorPixels) {
-            float* p = &colorPixels[i * 3];
-            p[0] = color.r;
-            p[1] = color.g;
-            p[2] = color.b;
-        }
-        if (sink) sink->plot(x, y, color);
+        if (!(fragmentDepth < depthPixels[index(x, y)])) return false;
+        storePixel(x, y, fragmentDepth, color);
         return true;
     }
     // plotPixel for a fragment the caller has already found nearer than what the

@@ -181,7 +181,7 @@ def grid_table(settings, machine):
     table = compare_table(benches, lambda b: b.args[column], "Scene, frame", label, heads, per_item_at=0)
     heading = ("### Many triangles\n\nThe unit square cut into a grid of N x N quads, each split into two "
                "triangles, and the engine of assimp-testmodels (2CylinderEngine.glb, loaded as `--model` loads "
-               "it) from the start-up view, drawn in bands as the viewer draws.")
+               "it) through the square's start-up camera, drawn in bands as the viewer draws.")
     return heading + "\n\n" + block([command], machine.facts(load), median_caption(benches), table)
 
 
