@@ -43,6 +43,7 @@ void follow(InputEffect effect, std::string notice = {}) {
         showNotice(turnModelUp());
         glutIdleFunc(idleRedraw);
         break;
+    case InputEffect::probe:
     case InputEffect::none: break;
     }
 }
@@ -50,6 +51,8 @@ void follow(InputEffect effect, std::string notice = {}) {
 } // namespace
 
 void keyPressed(unsigned char key, int, int) {
+    // The probe's values belong to the view it was made in; any key closes its panel.
+    viewer.probe.reset();
     KeyOutcome outcome = applyKey(viewer.scene, viewer.view, key);
     follow(outcome.effect, std::move(outcome.notice));
 }
@@ -59,9 +62,22 @@ void specialKeyPressed(int key, int x, int y) {
 }
 
 void mouseButton(int button, int state, int x, int y) {
-    follow(applyMouseButton(viewer.view.pose, viewer.drag, button, state, x, y));
+    const InputEffect effect = applyMouseButton(viewer.view.pose, viewer.drag, button, state, x, y);
+    if (effect == InputEffect::probe) {
+        probePixel(x, y);
+        // The probe drew into the back buffer; a fresh frame shows the view again, with the panel.
+        glutIdleFunc(idleRedraw);
+        return;
+    }
+    // A drag or a wheel turn is about to change the view: the probe's values would be of another picture.
+    if (effect != InputEffect::none) viewer.probe.reset();
+    follow(effect);
 }
 
-void mouseMotion(int x, int y) { follow(applyMouseMotion(viewer.view.pose, viewer.drag, x, y)); }
+void mouseMotion(int x, int y) {
+    // Moving with only the middle button held changes nothing and keeps the panel.
+    if (viewer.drag.leftDown || viewer.drag.rightDown) viewer.probe.reset();
+    follow(applyMouseMotion(viewer.view.pose, viewer.drag, x, y));
+}
 
 } // namespace rv
