@@ -51,9 +51,12 @@ void follow(InputEffect effect, std::string notice = {}) {
 } // namespace
 
 void keyPressed(unsigned char key, int, int) {
-    // The probe's values belong to the view it was made in; any key closes its panel.
+    // The probe's values belong to the view it was made in; any key closes its panel,
+    // one that changes nothing else too, so the window is drawn again without it.
+    const bool probed = viewer.probe.has_value();
     viewer.probe.reset();
     KeyOutcome outcome = applyKey(viewer.scene, viewer.view, key);
+    if (probed && outcome.effect == InputEffect::none) outcome.effect = InputEffect::redraw;
     follow(outcome.effect, std::move(outcome.notice));
 }
 
