@@ -178,13 +178,13 @@ def readme_block(shot, out_dir, only=None, shadings=None):
     rows = measure_all(shot, chosen, shadings, out_dir)
     example = command(os.path.relpath(shot, ROOT) if os.path.isabs(shot) else shot,
                       next(c for c in chosen if c.model), shadings[-1], "out/agreement/duck")
-    facts = (f"Each row is one such run at {SIZE.replace('x', ' x ')} per shading (`scripts/agreement.py` lists "
+    facts = (f"Each row is one run such as the second at {SIZE.replace('x', ' x ')} per shading (`scripts/agreement.py` lists "
              f"them); OpenGL is Mesa {mesa_version()} (llvmpipe) under Xvfb. Code: {code_stamp(ROOT)}; "
              f"{datetime.date.today().isoformat()}.")
     caption = ("Share of the pixels both renderers draw whose largest channel difference is at most 2/255, "
                "and the largest and mean difference over them:")
     summaries = "\n".join(f"- {summary_line(rows, s)}" for s in shadings)
-    return (f"    {shlex.join(example)}\n\n{facts}\n\n{caption}\n\n{table(rows, shadings)}\n\n{summaries}",
+    return (f"    scripts/agreement.py\n    {shlex.join(example)}\n\n{facts}\n\n{caption}\n\n{table(rows, shadings)}\n\n{summaries}",
             rows, shadings)
 
 
