@@ -63,7 +63,7 @@ for scene in "square|" "duck|--model $models/Collada/duck.dae" \
   IFS='|' read -r name flags <<<"$scene"
   # shellcheck disable=SC2086 # the flags are words on purpose
   "$shot" --renderer both --quiet "${match[@]}" $flags --out "docs/images/as-opengl-$name" 2>"docs/images/as-opengl-$name.txt"
-  echo "docs/images/as-opengl-$name-{software,opengl,diff}.png ${match[*]}: $(cat "docs/images/as-opengl-$name.txt")" >&2
+  echo "docs/images/as-opengl-$name-{software,opengl,diff}.png${match[*]:+ ${match[*]}}: $(cat "docs/images/as-opengl-$name.txt")" >&2
   rm "docs/images/as-opengl-$name.txt"
 done
 
