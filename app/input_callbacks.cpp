@@ -61,7 +61,13 @@ void keyPressed(unsigned char key, int, int) {
 }
 
 void specialKeyPressed(int key, int x, int y) {
-    if (key == GLUT_KEY_F1) keyPressed('h', x, y);
+    if (key == GLUT_KEY_F1) {
+        keyPressed('h', x, y);
+    } else if (viewer.probe) {
+        // Arrows and the like do nothing else, but close the probe's panel as every key does.
+        viewer.probe.reset();
+        follow(InputEffect::redraw);
+    }
 }
 
 void mouseButton(int button, int state, int x, int y) {
