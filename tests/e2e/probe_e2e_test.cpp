@@ -105,7 +105,7 @@ TEST_F(ProbeTest, MiddleClickShowsBothRenderersValuesBesideThePixelUntilAKey) {
         << again;
 }
 
-TEST_F(ProbeTest, ABackgroundPixelSaysNoFragmentAndADragClosesThePanel) {
+TEST_F(ProbeTest, ABackgroundPixelSaysNoFragmentAndAnArrowKeyOrADragClosesThePanel) {
     const RgbImage8 start = shots.keep("start", run->settled());
     probe(30, 30);
     const RgbImage8 panel = shots.keep("probe-background", run->changedFrom(start));
@@ -116,9 +116,16 @@ TEST_F(ProbeTest, ABackgroundPixelSaysNoFragmentAndADragClosesThePanel) {
     EXPECT_GE(change.bounds.left, 30 - 4);
     EXPECT_GE(change.bounds.top, 30 - 4);
 
+    // An arrow key does nothing else, and closes the panel as every key does.
+    run->typeKey(XK_Left);
+    EXPECT_EQ(shots.keep("closed-by-arrow", run->changedFrom(panel)), start);
+
     // A drag turns the square: the values would be of another picture, so the panel goes.
+    probe(30, 30);
+    const RgbImage8 again = shots.keep("probe-again", run->changedFrom(start));
+    EXPECT_EQ(again, panel);
     run->drag(leftButton, 40, 0);
-    const RgbImage8 turned = shots.keep("turned", run->changedFrom(panel));
+    const RgbImage8 turned = shots.keep("turned", run->changedFrom(again));
     run->drag(leftButton, -40, 0);
     EXPECT_EQ(shots.keep("turned-back", run->changedFrom(turned)), start) << "no panel left over";
 }
