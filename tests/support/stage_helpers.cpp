@@ -40,7 +40,7 @@ Material plainMaterial(const Texture* colorTexture, const Texture* bumpMap) {
 void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& frame, const Material& material) {
     ScanScratch scratch;
     const FrameSetup setup(scene, frame.width(), frame.height());
-    scanPolygon(edges, setup, FrameView(frame), shadedMaterial(setup, material), {0, frame.height()}, 0, scratch);
+    scanPolygon(edges, setup, FrameView(frame), shadedMaterial(setup, material), {0, frame.height()}, {}, scratch);
 }
 
 void fillSpan(const Scene& scene, FrameBuffer& frame, int y, const Edge& left, const Edge& right,

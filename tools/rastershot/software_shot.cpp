@@ -9,7 +9,7 @@ namespace rv {
 SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& o) {
     BandRenderer renderer(o.common.threads);
     frame.keepColors(backgroundColor(o.common.background));
-    if (!o.show.empty()) frame.keepRecords();
+    if (!o.show.empty() || o.probe) frame.keepRecords();
     frame.output = nullptr;
     SoftwareShot shot;
     shot.times = timeFrames(o.frames, [&] {
