@@ -27,9 +27,6 @@ void ActiveEdgeList::add(Edge& edge) {
 
 void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     ++row;
-    // A loop of its own, tested once a row rather than once an edge.
-    if (colors)
-        for (Edge* e : active) e->stepColor();
     size_t kept = 0;
     for (Edge* e : active) {
         e->step();
@@ -94,7 +91,6 @@ int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const 
     std::vector<Edge*>& waiting = scratch.waiting;
     std::vector<Edge>& working = scratch.working;
     list.active.clear();
-    list.colors = !edges.empty() && edges.front().colors;
     waiting.clear();
     working.clear();
     // Copies first, pointers after: the array must not move under them.

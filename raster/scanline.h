@@ -36,8 +36,6 @@ public:
     std::vector<Edge*> active;
     // One below the first row walked, before it.
     int row = -1;
-    // The edges interpolate a vertex colour, which advance steps too.
-    bool colors = false;
 
     void add(Edge& edge);
     // Moves to the next row: steps every edge, retires the finished ones, takes in

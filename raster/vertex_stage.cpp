@@ -33,6 +33,7 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     c.vertexStart.clear();
     for (size_t p = begin; p < end; ++p) {
         const Polygon& polygon = *sources[p].polygon;
+        const int slots = slotsFor(materials[static_cast<size_t>(sources[p].object)].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
@@ -46,7 +47,7 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         }
         c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
         for (size_t k = 0; k < vertices.size(); ++k) {
-            c.vertices.push_back(fromClipSpace(clipCoords[k], vertices[k], width, height));
+            c.vertices.push_back(fromClipSpace(clipCoords[k], vertices[k], width, height, slots));
             c.links.push_back(vertices[k].prev);
         }
     }
@@ -60,10 +61,10 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     for (size_t i = 0; i < count; ++i) {
         const int first = edgeStart[i], last = edgeStart[i + 1];
         edgeStart[i] = static_cast<int>(c.edges.size());
-        const bool colors = materials[static_cast<size_t>(sources[begin + i].object)].material.vertexColors;
+        const int slots = slotsFor(materials[static_cast<size_t>(sources[begin + i].object)].material.vertexColors);
         for (int k = first; k < last; ++k)
             c.edges.emplace_back(c.vertices[static_cast<size_t>(k)],
-                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])], colors);
+                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])], slots);
     }
     edgeStart[count] = static_cast<int>(c.edges.size());
     for (size_t i = 0; i < count; ++i) {
