@@ -39,7 +39,7 @@ void BandStarts::runChunk(const VertexStage& stage, int height, size_t chunk, si
         if (count == 0) continue;
         c.rows.clear();
         for (int k = 1; k <= count; ++k) c.rows.push_back(bands.firstRow(firstBand[p] + k));
-        walkPolygon(polygons[p].edges, height, c.rows, c.scan, c.active, c.ends);
+        walkPolygon(polygons[p].outline, height, c.rows, c.scan, c.active, c.ends);
     }
     // Spans into c.active only now, when it has stopped growing.
     size_t next = 0;

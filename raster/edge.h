@@ -44,11 +44,26 @@ struct Edge {
     // y gives an edge whose first and last rows coincide, so scanline traversal
     // discards it; such an edge gets zero increments.
     Edge(const ScreenVertex& a, const ScreenVertex& b, int slots = slot::plainCount);
+    // Room for an edge to be set up into later.
+    Edge() = default;
 
     // One row up.
     void step();
     // Advances by n rows at once; n holds a whole number.
     void stepBy(float n);
+};
+
+// A polygon's sides as the vertex stage keeps them, none set up yet: side k
+// runs from vertex k to vertex links[k]. Setting a side up is deterministic, so
+// every walk that sets it up again gets the same edge to the bit.
+struct Outline {
+    const ScreenVertex* vertices = nullptr;
+    const int* links = nullptr;
+    int count = 0;
+    int slots = slot::plainCount;
+
+    EdgeRows rows(int k) const { return edgeRows(vertices[k], vertices[links[k]]); }
+    Edge edge(int k) const { return Edge(vertices[k], vertices[links[k]], slots); }
 };
 
 } // namespace rv

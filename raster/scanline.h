@@ -55,9 +55,8 @@ public:
 // has grown.
 struct ScanScratch {
     ActiveEdgeList list;
-    // The edges the walk steps: copies of those that reach the rows walked (a
-    // resumed scan's active edges first), never the polygon's own, which other
-    // bands scan from as they were set up.
+    // The edges the walk steps: those that reach the rows walked, set up from
+    // the polygon's outline here (a resumed scan's active edges first).
     std::vector<Edge> working;
     // Edges waiting for their first row, in the order they join: by first row,
     // and on one row in the polygon's edge order.
@@ -71,6 +70,9 @@ struct ScanScratch {
     // Both give the same newcomers on every row (tests compare them with 0 here).
     size_t sortedWaitingMost = 16;
     EdgeTable table;
+    // Three-edge polygons take the triangle walk, which needs none of the
+    // above; both fill alike (tests compare them with false here).
+    bool triangles = true;
 
     // The edges that join on row `row`; rows are asked for in order, one by one.
     std::span<Edge* const> joining(int row);
@@ -84,20 +86,25 @@ struct ScanResume {
     std::span<const Edge> active;
 };
 
-// Fills one polygon from its edges over `rows` (begin >= 0), pairing the active
-// edges from the left (even-odd rule): what scanning every row from the bottom
-// fills there, bit for bit. `polygon`, the polygon's
-// place in the frame, goes into the span tags of the frame's records. With
-// `resume` (whose row must be rows.begin), the scan starts from a copy of its
-// edges instead of walking the rows below. The edges are only read.
-void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                 RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume = nullptr);
+// Fills one polygon from its outline over `rows` (begin >= 0), pairing the
+// active edges from the left (even-odd rule): what scanning every row from the
+// bottom fills there, bit for bit. `polygon`, the polygon's place in the frame,
+// goes into the span tags of the frame's records. With `resume` (whose row must
+// be rows.begin), the scan starts from a copy of its edges instead of walking
+// the rows below. Sides are set up as the walk reaches them.
+void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
+                 const ShadedMaterial& material, RowRange rows, int polygon, ScanScratch& scratch,
+                 const ScanResume* resume = nullptr);
+// The same from edges already set up, always by the general walk; the edges are only read.
+void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame,
+                 const ShadedMaterial& material, RowRange rows, int polygon, ScanScratch& scratch,
+                 const ScanResume* resume = nullptr);
 
-// Walks a polygon's edges over the rows of a frame `height` rows tall as
+// Walks a polygon's outline over the rows of a frame `height` rows tall as
 // scanPolygon does, filling nothing, and before each row r of `resumeRows`
 // (ascending, all above the polygon's first row) appends copies of the active
-// edges to `out` and their end in `out` to `ends`. The edges are only read.
-void walkPolygon(std::span<const Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
+// edges to `out` and their end in `out` to `ends`.
+void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,
                  std::vector<Edge>& out, std::vector<int>& ends);
 
 } // namespace rv

@@ -53,31 +53,20 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     }
     c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
 
-    // Edges point into c.vertices, which is complete and stays put from here until the next run.
-    // vertexStart becomes edgeStart in place: each entry is read before it is overwritten.
-    c.edges.clear();
-    std::vector<int>& edgeStart = c.vertexStart;
-    const size_t count = end - begin;
-    for (size_t i = 0; i < count; ++i) {
-        const int first = edgeStart[i], last = edgeStart[i + 1];
-        edgeStart[i] = static_cast<int>(c.edges.size());
-        const int slots = slotsFor(materials[static_cast<size_t>(sources[begin + i].object)].material.vertexColors);
-        for (int k = first; k < last; ++k)
-            c.edges.emplace_back(c.vertices[static_cast<size_t>(k)],
-                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])], slots);
-    }
-    edgeStart[count] = static_cast<int>(c.edges.size());
-    for (size_t i = 0; i < count; ++i) {
-        const size_t from = static_cast<size_t>(edgeStart[i]), to = static_cast<size_t>(edgeStart[i + 1]);
+    // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
+    for (size_t i = 0; i < end - begin; ++i) {
+        const int first = c.vertexStart[i], last = c.vertexStart[i + 1];
         ScreenPolygon& out = screenPolygons[begin + i];
-        out.edges = std::span<const Edge>(c.edges).subspan(from, to - from);
         out.object = sources[begin + i].object;
+        out.outline = {c.vertices.data() + first, c.links.data() + first, last - first,
+                       slotsFor(materials[static_cast<size_t>(out.object)].material.vertexColors)};
         int low = 0, high = 0;
         bool any = false;
-        for (const Edge& e : out.edges) {
-            if (e.yStart == e.yEnd) continue;
-            low = any ? std::min(low, e.yStart) : e.yStart;
-            high = any ? std::max(high, e.yEnd) : e.yEnd;
+        for (int k = 0; k < out.outline.count; ++k) {
+            const EdgeRows rows = out.outline.rows(k);
+            if (rows.yStart == rows.yEnd) continue;
+            low = any ? std::min(low, rows.yStart) : rows.yStart;
+            high = any ? std::max(high, rows.yEnd) : rows.yEnd;
             any = true;
         }
         out.rows = any ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
