@@ -12,16 +12,12 @@ struct EdgeRows {
     int yStart;
     int yEnd;
 };
-EdgeRows edgeRows(const ScreenVertex& a, const ScreenVertex& b);
+EdgeRows edgeRows(const VertexRef& a, const VertexRef& b);
 
 // One polygon side prepared for scan conversion: the rows it covers, its values
 // on the current row and their per-row increments. The increments spread the
 // difference between the ends over the whole number of rows, not the true height.
 struct Edge {
-    // The end with the smaller window y, where the edge starts, and the other one.
-    // Both point into the polygon's screen vertices, which outlive the edge.
-    const ScreenVertex* lower;
-    const ScreenVertex* upper;
     // First and last row covered; equal for an edge that is never drawn.
     int yStart;
     int yEnd;
@@ -43,7 +39,8 @@ struct Edge {
     // start values and increments of the first `slots` values. An end with a NaN
     // y gives an edge whose first and last rows coincide, so scanline traversal
     // discards it; such an edge gets zero increments.
-    Edge(const ScreenVertex& a, const ScreenVertex& b, int slots = slot::plainCount);
+    Edge(const VertexRef& a, const VertexRef& b, int slots = slot::plainCount);
+    Edge(const ScreenVertex& a, const ScreenVertex& b, int slots = slot::plainCount) : Edge(refOf(a), refOf(b), slots) {}
     // Room for an edge to be set up into later.
     Edge() = default;
 
@@ -57,13 +54,15 @@ struct Edge {
 // runs from vertex k to vertex links[k]. Setting a side up is deterministic, so
 // every walk that sets it up again gets the same edge to the bit.
 struct Outline {
-    const ScreenVertex* vertices = nullptr;
+    // `count` vertices packed one after the other, each with `slots` slots (packedSize()).
+    const float* vertices = nullptr;
     const int* links = nullptr;
     int count = 0;
     int slots = slot::plainCount;
 
-    EdgeRows rows(int k) const { return edgeRows(vertices[k], vertices[links[k]]); }
-    Edge edge(int k) const { return Edge(vertices[k], vertices[links[k]], slots); }
+    VertexRef vertex(int k) const { return packedVertex(vertices + k * packedSize(slots)); }
+    EdgeRows rows(int k) const { return edgeRows(vertex(k), vertex(links[k])); }
+    Edge edge(int k) const { return Edge(vertex(k), vertex(links[k]), slots); }
 };
 
 } // namespace rv

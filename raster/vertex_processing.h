@@ -20,6 +20,20 @@ struct ScreenVertex {
     float value[slot::count] = {};
 };
 
+// A screen vertex wherever it is kept: its window position and its first
+// slots, as many as its polygon interpolates.
+struct VertexRef {
+    float x;
+    float y;
+    const float* value;
+};
+inline VertexRef refOf(const ScreenVertex& v) { return {v.x, v.y, v.value}; }
+
+// How many floats a screen vertex of `slots` slots takes where vertices are
+// packed one after the other: x, y, then the slots.
+constexpr int packedSize(int slots) { return 2 + slots; }
+inline VertexRef packedVertex(const float* packed) { return {packed[0], packed[1], packed + 2}; }
+
 // The vertex's position through the scene's current modelview and projection matrices.
 Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 
@@ -28,5 +42,7 @@ Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 // plane give infinite or mirrored coordinates, which later stages tolerate;
 // clipping beforehand keeps them out.
 ScreenVertex fromClipSpace(const Vector4& clip, const Vertex& vertex, int width, int height, int slots = slot::count);
+// The same written packed, packedSize(slots) floats from `out`.
+void packScreenVertex(const Vector4& clip, const Vertex& vertex, int width, int height, int slots, float* out);
 
 } // namespace rv

@@ -31,6 +31,7 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     c.vertices.clear();
     c.links.clear();
     c.vertexStart.clear();
+    c.linkStart.clear();
     for (size_t p = begin; p < end; ++p) {
         const Polygon& polygon = *sources[p].polygon;
         const int slots = slotsFor(materials[static_cast<size_t>(sources[p].object)].material.vertexColors);
@@ -46,19 +47,23 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
             clipCoords = c.clipper.clipSpace;
         }
         c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
+        c.linkStart.push_back(static_cast<int>(c.links.size()));
+        const size_t size = static_cast<size_t>(packedSize(slots));
         for (size_t k = 0; k < vertices.size(); ++k) {
-            c.vertices.push_back(fromClipSpace(clipCoords[k], vertices[k], width, height, slots));
+            c.vertices.resize(c.vertices.size() + size);
+            packScreenVertex(clipCoords[k], vertices[k], width, height, slots, c.vertices.data() + c.vertices.size() - size);
             c.links.push_back(vertices[k].prev);
         }
     }
     c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
+    c.linkStart.push_back(static_cast<int>(c.links.size()));
 
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
     for (size_t i = 0; i < end - begin; ++i) {
-        const int first = c.vertexStart[i], last = c.vertexStart[i + 1];
+        const int first = c.linkStart[i], last = c.linkStart[i + 1];
         ScreenPolygon& out = screenPolygons[begin + i];
         out.object = sources[begin + i].object;
-        out.outline = {c.vertices.data() + first, c.links.data() + first, last - first,
+        out.outline = {c.vertices.data() + c.vertexStart[i], c.links.data() + first, last - first,
                        slotsFor(materials[static_cast<size_t>(out.object)].material.vertexColors)};
         int low = 0, high = 0;
         bool any = false;

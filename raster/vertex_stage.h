@@ -56,11 +56,14 @@ private:
         PolygonClipper clipper;
         // One polygon's clip coordinates at a time.
         std::vector<Vector4> clipSpace;
-        std::vector<ScreenVertex> vertices;
+        // Packed, each with only the slots its polygon interpolates.
+        std::vector<float> vertices;
         // Per vertex: the index of the vertex before it, within its polygon.
         std::vector<int> links;
-        // Per polygon of the chunk: where its vertices start, and one past the last.
+        // Per polygon of the chunk: where its vertices start in `vertices` and
+        // `links`, and where the next polygon's do.
         std::vector<int> vertexStart;
+        std::vector<int> linkStart;
     };
     struct Source {
         const Polygon* polygon;

@@ -40,11 +40,12 @@ TEST(EdgeSetUp, OrdersTheEnds) {
     VertexMaker v;
     ScreenVertex& low = v.at(1, 2);
     ScreenVertex& high = v.at(5, 7);
-    EXPECT_EQ(Edge(low, high).lower, &low);
-    EXPECT_EQ(Edge(high, low).lower, &low);
+    // An edge starts with its lower end's x.
+    EXPECT_EQ(Edge(low, high).x, low.x);
+    EXPECT_EQ(Edge(high, low).x, low.x);
     ScreenVertex& level = v.at(9, 2);
-    EXPECT_EQ(Edge(low, level).lower, &level) << "on equal y the second argument is the lower end";
-    EXPECT_EQ(Edge(level, low).lower, &low);
+    EXPECT_EQ(Edge(low, level).x, level.x) << "on equal y the second argument is the lower end";
+    EXPECT_EQ(Edge(level, low).x, low.x);
 }
 
 TEST(EdgeSetUp, StepByMatchesRepeatedSteps) {

@@ -79,8 +79,13 @@ protected:
 TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
     const TriangleCase& c = GetParam();
     VertexMaker v;
-    std::vector<ScreenVertex> corners;
-    for (const auto& [x, y, z] : c.corners) corners.push_back(v.at(x, y, z, {x, y, 1}));
+    // Packed as the vertex stage keeps them.
+    std::vector<float> corners;
+    for (const auto& [x, y, z] : c.corners) {
+        const ScreenVertex& corner = v.at(x, y, z, {x, y, 1});
+        corners.insert(corners.end(), {corner.x, corner.y});
+        corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
+    }
     // Both ways round the loop (the side order decides ties), and links that do
     // not close a loop, as a scene may hand over.
     const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
