@@ -10,17 +10,17 @@ namespace rv {
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const Scene& scene = setup.scene;
-    sources.clear();
     materials.clear();
+    objectStart.assign(1, 0);
     for (const SceneObject& object : scene.objects) {
-        const int index = static_cast<int>(materials.size());
         materials.push_back(shadedMaterial(setup, materialOf(object)));
-        for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
+        objectStart.push_back(objectStart.back() + object.polygons.size());
     }
-    screenPolygons.resize(sources.size());
-    const size_t needed = chunkCount(sources.size(), polygonsPerChunk);
+    const size_t count = objectStart.back();
+    screenPolygons.resize(count);
+    const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
-    parallelForChunks(sources.size(), polygonsPerChunk, workers,
+    parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
 }
 
@@ -32,9 +32,14 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     c.links.clear();
     c.vertexStart.clear();
     c.linkStart.clear();
+    // The object of polygon `begin`: the last one starting at or before it (empty objects start where the next does).
+    size_t object = static_cast<size_t>(std::upper_bound(objectStart.begin(), objectStart.end(), begin) -
+                                        objectStart.begin()) - 1;
     for (size_t p = begin; p < end; ++p) {
-        const Polygon& polygon = *sources[p].polygon;
-        const int slots = slotsFor(materials[static_cast<size_t>(sources[p].object)].material.vertexColors);
+        while (p >= objectStart[object + 1]) ++object;
+        const Polygon& polygon = scene.objects[object].polygons[p - objectStart[object]];
+        screenPolygons[p].object = static_cast<int>(object);
+        const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
@@ -62,7 +67,6 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     for (size_t i = 0; i < end - begin; ++i) {
         const int first = c.linkStart[i], last = c.linkStart[i + 1];
         ScreenPolygon& out = screenPolygons[begin + i];
-        out.object = sources[begin + i].object;
         out.outline = {c.vertices.data() + c.vertexStart[i], c.links.data() + first, last - first,
                        slotsFor(materials[static_cast<size_t>(out.object)].material.vertexColors)};
         int low = 0, high = 0;

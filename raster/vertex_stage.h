@@ -65,14 +65,10 @@ private:
         std::vector<int> vertexStart;
         std::vector<int> linkStart;
     };
-    struct Source {
-        const Polygon* polygon;
-        int object;
-    };
-
     void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 
-    std::vector<Source> sources;
+    // Where each object's polygons start in the frame's order, and one past the last.
+    std::vector<size_t> objectStart;
     std::vector<Chunk> chunks;
     std::vector<ScreenPolygon> screenPolygons;
     std::vector<ShadedMaterial> materials;
