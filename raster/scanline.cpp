@@ -40,38 +40,40 @@ void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     dropJoinedEnds();
 }
 
-void ActiveEdgeList::sortByX() {
+void sortByX(Edge** edges, size_t count) {
     // Two edges, as most rows of a triangle have: the bubble sort's one compare.
-    if (active.size() == 2) {
-        if (active[1]->x < active[0]->x) std::swap(active[0], active[1]);
+    if (count == 2) {
+        if (edges[1]->x < edges[0]->x) std::swap(edges[0], edges[1]);
         return;
     }
     bool swapped = true;
     while (swapped) {
         swapped = false;
-        for (size_t i = 1; i < active.size(); ++i)
-            if (active[i]->x < active[i - 1]->x) {
-                std::swap(active[i], active[i - 1]);
+        for (size_t i = 1; i < count; ++i)
+            if (edges[i]->x < edges[i - 1]->x) {
+                std::swap(edges[i], edges[i - 1]);
                 swapped = true;
             }
     }
 }
 
-void ActiveEdgeList::dropJoinedEnds() {
+size_t dropJoinedEnds(Edge** edges, size_t count, int row) {
     bool removed = true;
     while (removed) {
         removed = false;
-        for (size_t i = 0; i < active.size(); ++i) {
-            if (active[i]->yEnd != row) continue;
-            const bool joinsLeft = i > 0 && active[i - 1]->yStart == row;
-            const bool joinsRight = i + 1 < active.size() && active[i + 1]->yStart == row;
+        for (size_t i = 0; i < count; ++i) {
+            if (edges[i]->yEnd != row) continue;
+            const bool joinsLeft = i > 0 && edges[i - 1]->yStart == row;
+            const bool joinsRight = i + 1 < count && edges[i + 1]->yStart == row;
             if (joinsLeft || joinsRight) {
-                active.erase(active.begin() + static_cast<long>(i));
+                std::copy(edges + i + 1, edges + count, edges + i);
+                --count;
                 removed = true;
                 break;
             }
         }
     }
+    return count;
 }
 
 std::span<Edge* const> ScanScratch::joining(int row) {

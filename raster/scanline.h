@@ -30,6 +30,16 @@ private:
     std::vector<Edge*> entries;
 };
 
+// The rules of the active edges on a row, over `count` of them from `edges`,
+// for ActiveEdgeList and the triangle walk alike.
+// Stable: on equal x an edge keeps its place, so an already active edge stays
+// before one that joins on this row.
+void sortByX(Edge** edges, size_t count);
+// Where one side ends on `row` and its neighbour in x order starts there, the
+// ending side is dropped so that the shared vertex is counted once. Two sides
+// ending together (a local top) or starting together stay. Returns how many are left.
+size_t dropJoinedEnds(Edge** edges, size_t count, int row);
+
 // The edges crossing the current row, kept in ascending order of x.
 class ActiveEdgeList {
 public:
@@ -41,13 +51,8 @@ public:
     // Moves to the next row: steps every edge, retires the finished ones, takes in
     // the bucket's edges on their first row, re-sorts and applies the shared-vertex rule.
     void advance(std::span<Edge* const> bucket);
-    // Stable: on equal x an edge keeps its place, so an already active edge stays
-    // before one that joins on this row.
-    void sortByX();
-    // Where one side ends on this row and its neighbour in x order starts here,
-    // the ending side is dropped so that the shared vertex is counted once.
-    // Two sides ending together (a local top) or starting together stay.
-    void dropJoinedEnds();
+    void sortByX() { rv::sortByX(active.data(), active.size()); }
+    void dropJoinedEnds() { active.resize(rv::dropJoinedEnds(active.data(), active.size(), row)); }
 };
 
 // What scanning a polygon works in, kept from polygon to polygon by whoever

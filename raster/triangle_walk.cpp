@@ -9,45 +9,13 @@ namespace rv {
 
 namespace {
 
-// The edges crossing the current row in x order: ActiveEdgeList's rules on at most three.
+// The edges crossing the current row in x order: at most three.
 struct ActiveSides {
     Edge* edge[3];
-    int count = 0;
+    size_t count = 0;
 
-    // ActiveEdgeList::sortByX's compares: stable, so on equal x an edge keeps its place.
-    void sortByX() {
-        if (count == 2) {
-            if (edge[1]->x < edge[0]->x) std::swap(edge[0], edge[1]);
-            return;
-        }
-        bool swapped = true;
-        while (swapped) {
-            swapped = false;
-            for (int i = 1; i < count; ++i)
-                if (edge[i]->x < edge[i - 1]->x) {
-                    std::swap(edge[i], edge[i - 1]);
-                    swapped = true;
-                }
-        }
-    }
-    // ActiveEdgeList::dropJoinedEnds: a side ending on `row` beside one starting there goes.
-    void dropJoinedEnds(int row) {
-        bool removed = true;
-        while (removed) {
-            removed = false;
-            for (int i = 0; i < count; ++i) {
-                if (edge[i]->yEnd != row) continue;
-                const bool joinsLeft = i > 0 && edge[i - 1]->yStart == row;
-                const bool joinsRight = i + 1 < count && edge[i + 1]->yStart == row;
-                if (joinsLeft || joinsRight) {
-                    for (int j = i + 1; j < count; ++j) edge[j - 1] = edge[j];
-                    --count;
-                    removed = true;
-                    break;
-                }
-            }
-        }
-    }
+    void sortByX() { rv::sortByX(edge, count); }
+    void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
 };
 
 } // namespace
@@ -104,8 +72,8 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
             active.edge[1]->step();
             if (active.edge[1]->x < active.edge[0]->x) std::swap(active.edge[0], active.edge[1]);
         } else {
-            int kept = 0;
-            for (int i = 0; i < active.count; ++i) {
+            size_t kept = 0;
+            for (size_t i = 0; i < active.count; ++i) {
                 Edge* e = active.edge[i];
                 e->step();
                 if (e->yEnd >= r) active.edge[kept++] = e;
@@ -117,8 +85,9 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
             active.dropJoinedEnds(r);
         }
         if (r < rows.begin) continue;
-        for (int i = 1; i < active.count; i += 2)
-            fillSpan(setup, frame, r, *active.edge[i - 1], *active.edge[i], material, spanTag(r, i / 2, polygon));
+        for (size_t i = 1; i < active.count; i += 2)
+            fillSpan(setup, frame, r, *active.edge[i - 1], *active.edge[i], material,
+                     spanTag(r, static_cast<int>(i / 2), polygon));
     }
     return true;
 }
