@@ -18,6 +18,9 @@ void BandStarts::run(const VertexStage& stage, int height, int rowsPerBand, Band
         if (rows.begin <= last) {
             firstBand[p] = bands.bandOf(rows.begin);
             count = bands.bandOf(last) - firstBand[p];
+            // A band scans such a triangle from its first row: a few rows of steps
+            // cost less than the general walk and the kept edges.
+            if (polygons[p].outline.count == 3 && rows.end - rows.begin <= walkedRowsMost) count = 0;
         }
         first[p + 1] = first[p] + count;
     }
