@@ -28,15 +28,14 @@ constexpr std::uint64_t processBytes = std::uint64_t(128) << 20;
 // of the difference view add up to 16 more.
 constexpr std::uint64_t bytesPerPixel = 40;
 
-// Per triangle, what the frame's stages keep beyond the scene: the projected
-// vertices and set-up edges of the vertex stage and each polygon's entries in
-// the band lists. Measured: the whole process grows by 686 to 709 bytes a
-// triangle (753 MB for the million-triangle torus against 234 MB for 250 000,
-// 1.42 GB for two million), of which the scene's polygons below were 152; 576
-// covered the rest. Since then each projected vertex carries a colour (16
-// bytes) and each edge a colour and its step (32): 144 more a triangle, added
-// from the record sizes rather than measured again.
-constexpr std::uint64_t frameBytesPerTriangle = 576 + 144;
+// Per triangle, what the frame's stages keep beyond the scene: the vertex
+// stage's packed screen vertices, their links and each polygon's outline, and
+// each polygon's entries in the band lists (edges are set up where they are
+// walked, not kept). Measured: the whole process grows by 457 bytes a triangle
+// with the software renderer and 424 with both (tori of 250 000 and 1 000 000
+// triangles at 1920 x 1080 on two threads: 175 and 502 MiB), of which the
+// scene's polygons below are 200; 257 is the rest, rounded up.
+constexpr std::uint64_t frameBytesPerTriangle = 272;
 
 // One heap block: glibc rounds a request plus its 8-byte header up to 16 bytes.
 constexpr std::uint64_t heapBlock(std::uint64_t request) { return (request + 8 + 15) / 16 * 16; }

@@ -18,6 +18,9 @@ void BandStarts::run(const VertexStage& stage, int height, int rowsPerBand, Band
         if (rows.begin <= last) {
             firstBand[p] = bands.bandOf(rows.begin);
             count = bands.bandOf(last) - firstBand[p];
+            // A band scans such a triangle from its first row: a few rows of steps
+            // cost less than the general walk and the kept edges.
+            if (polygons[p].outline.count == 3 && rows.end - rows.begin <= walkedRowsMost) count = 0;
         }
         first[p + 1] = first[p] + count;
     }
@@ -39,7 +42,7 @@ void BandStarts::runChunk(const VertexStage& stage, int height, size_t chunk, si
         if (count == 0) continue;
         c.rows.clear();
         for (int k = 1; k <= count; ++k) c.rows.push_back(bands.firstRow(firstBand[p] + k));
-        walkPolygon(polygons[p].edges, height, c.rows, c.scan, c.active, c.ends);
+        walkPolygon(polygons[p].outline, height, c.rows, c.scan, c.active, c.ends);
     }
     // Spans into c.active only now, when it has stopped growing.
     size_t next = 0;

@@ -22,6 +22,10 @@ public:
     // `bandHeight` rows, in chunks on `workers` when given.
     void run(const VertexStage& stage, int height, int bandHeight, BandWorkers* workers = nullptr);
 
+    // A triangle at most this many rows tall keeps no resume points: each band
+    // it reaches walks it from its first row.
+    static constexpr int walkedRowsMost = 24;
+
     // Where polygon `polygon`'s scan of the band starting at row `row` picks up,
     // or null where it starts from the polygon's own first row.
     const ScanResume* at(int polygon, int row) const;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "raster/span.h"
+#include "raster/triangle_walk.h"
 
 namespace rv {
 
@@ -27,9 +28,6 @@ void ActiveEdgeList::add(Edge& edge) {
 
 void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     ++row;
-    // A loop of its own, tested once a row rather than once an edge.
-    if (colors)
-        for (Edge* e : active) e->stepColor();
     size_t kept = 0;
     for (Edge* e : active) {
         e->step();
@@ -42,38 +40,40 @@ void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     dropJoinedEnds();
 }
 
-void ActiveEdgeList::sortByX() {
+void sortByX(Edge** edges, size_t count) {
     // Two edges, as most rows of a triangle have: the bubble sort's one compare.
-    if (active.size() == 2) {
-        if (active[1]->x < active[0]->x) std::swap(active[0], active[1]);
+    if (count == 2) {
+        if (edges[1]->x < edges[0]->x) std::swap(edges[0], edges[1]);
         return;
     }
     bool swapped = true;
     while (swapped) {
         swapped = false;
-        for (size_t i = 1; i < active.size(); ++i)
-            if (active[i]->x < active[i - 1]->x) {
-                std::swap(active[i], active[i - 1]);
+        for (size_t i = 1; i < count; ++i)
+            if (edges[i]->x < edges[i - 1]->x) {
+                std::swap(edges[i], edges[i - 1]);
                 swapped = true;
             }
     }
 }
 
-void ActiveEdgeList::dropJoinedEnds() {
+size_t dropJoinedEnds(Edge** edges, size_t count, int row) {
     bool removed = true;
     while (removed) {
         removed = false;
-        for (size_t i = 0; i < active.size(); ++i) {
-            if (active[i]->yEnd != row) continue;
-            const bool joinsLeft = i > 0 && active[i - 1]->yStart == row;
-            const bool joinsRight = i + 1 < active.size() && active[i + 1]->yStart == row;
+        for (size_t i = 0; i < count; ++i) {
+            if (edges[i]->yEnd != row) continue;
+            const bool joinsLeft = i > 0 && edges[i - 1]->yStart == row;
+            const bool joinsRight = i + 1 < count && edges[i + 1]->yStart == row;
             if (joinsLeft || joinsRight) {
-                active.erase(active.begin() + static_cast<long>(i));
+                std::copy(edges + i + 1, edges + count, edges + i);
+                --count;
                 removed = true;
                 break;
             }
         }
     }
+    return count;
 }
 
 std::span<Edge* const> ScanScratch::joining(int row) {
@@ -85,26 +85,42 @@ std::span<Edge* const> ScanScratch::joining(int row) {
 
 namespace {
 
+// The sides a walk sets up: copies of edges given as they are, or a polygon's
+// outline set up side by side.
+struct GivenEdges {
+    std::span<const Edge> edges;
+    int count() const { return static_cast<int>(edges.size()); }
+    EdgeRows rows(int k) const { return {edges[static_cast<size_t>(k)].yStart, edges[static_cast<size_t>(k)].yEnd}; }
+    void append(int k, std::vector<Edge>& to) const { to.push_back(edges[static_cast<size_t>(k)]); }
+};
+struct OutlineEdges {
+    const Outline& outline;
+    int count() const { return outline.count; }
+    EdgeRows rows(int k) const { return outline.rows(k); }
+    void append(int k, std::vector<Edge>& to) const { to.push_back(outline.edge(k)); }
+};
+
 // Sets up the walk over the rows below `end`: the active list on the row before
 // the first row walked (from `resume`, or from the edges below row 0), the
 // waiting edges in join order. Returns the row after the last one with an edge
-// (at most the first row walked where there is none).
-int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const ScanResume* resume) {
+// (at most the first row walked where there is none). Only the sides that the
+// rows walked reach are set up.
+template <class Sides> int startWalk(const Sides& sides, int end, ScanScratch& scratch, const ScanResume* resume) {
     ActiveEdgeList& list = scratch.list;
     std::vector<Edge*>& waiting = scratch.waiting;
     std::vector<Edge>& working = scratch.working;
     list.active.clear();
-    list.colors = !edges.empty() && edges.front().colors;
     waiting.clear();
     working.clear();
-    // Copies first, pointers after: the array must not move under them.
+    // Edges first, pointers after: the array must not move under them.
     if (resume) working.insert(working.end(), resume->active.begin(), resume->active.end());
     const size_t resumed = working.size();
-    for (const Edge& e : edges) {
-        if (e.yStart == e.yEnd || e.yStart >= end) continue;
+    for (int k = 0; k < sides.count(); ++k) {
+        const EdgeRows rows = sides.rows(k);
+        if (rows.yStart == rows.yEnd || rows.yStart >= end) continue;
         // Edges below the resume row are in its list or done with.
-        if (resume && e.yStart < resume->row) continue;
-        working.push_back(e);
+        if (resume && rows.yStart < resume->row) continue;
+        sides.append(k, working);
     }
     // The walk starts on the lowest row with an active edge and stops after the
     // highest one: the rows outside hold no edge, so advancing over them changes nothing.
@@ -141,11 +157,14 @@ int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const 
 
 } // namespace
 
-void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                 RowRange rows, PolygonPlace place, ScanScratch& scratch, const ScanResume* resume) {
+namespace {
+
+template <class Sides>
+void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
+               RowRange rows, PolygonPlace place, ScanScratch& scratch, const ScanResume* resume) {
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return;
-    const int stop = startWalk(edges, end, scratch, resume);
+    const int stop = startWalk(sides, end, scratch, resume);
     ActiveEdgeList& list = scratch.list;
     // Rows below `rows` are advanced too, only not filled: a jump straight to the first row would
     // round the edges' values differently, and their order on it depends on every re-sort before.
@@ -158,9 +177,26 @@ void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const Fra
     }
 }
 
-void walkPolygon(std::span<const Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
+} // namespace
+
+void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame,
+                 const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
+                 const ScanResume* resume) {
+    scanSides(GivenEdges{edges}, setup, frame, material, rows, place, scratch, resume);
+}
+
+void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
+                 const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
+                 const ScanResume* resume) {
+    if (outline.count == 3 && scratch.triangles &&
+        scanTriangle(outline, setup, frame, material, rows, place, resume))
+        return;
+    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, scratch, resume);
+}
+
+void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,
                  std::vector<Edge>& out, std::vector<int>& ends) {
-    const int stop = startWalk(edges, height, scratch, nullptr);
+    const int stop = startWalk(OutlineEdges{outline}, height, scratch, nullptr);
     ActiveEdgeList& list = scratch.list;
     auto next = resumeRows.begin();
     for (int r = list.row + 1; next != resumeRows.end(); ++r) {

@@ -30,26 +30,29 @@ private:
     std::vector<Edge*> entries;
 };
 
+// The rules of the active edges on a row, over `count` of them from `edges`,
+// for ActiveEdgeList and the triangle walk alike.
+// Stable: on equal x an edge keeps its place, so an already active edge stays
+// before one that joins on this row.
+void sortByX(Edge** edges, size_t count);
+// Where one side ends on `row` and its neighbour in x order starts there, the
+// ending side is dropped so that the shared vertex is counted once. Two sides
+// ending together (a local top) or starting together stay. Returns how many are left.
+size_t dropJoinedEnds(Edge** edges, size_t count, int row);
+
 // The edges crossing the current row, kept in ascending order of x.
 class ActiveEdgeList {
 public:
     std::vector<Edge*> active;
     // One below the first row walked, before it.
     int row = -1;
-    // The edges interpolate a vertex colour, which advance steps too.
-    bool colors = false;
 
     void add(Edge& edge);
     // Moves to the next row: steps every edge, retires the finished ones, takes in
     // the bucket's edges on their first row, re-sorts and applies the shared-vertex rule.
     void advance(std::span<Edge* const> bucket);
-    // Stable: on equal x an edge keeps its place, so an already active edge stays
-    // before one that joins on this row.
-    void sortByX();
-    // Where one side ends on this row and its neighbour in x order starts here,
-    // the ending side is dropped so that the shared vertex is counted once.
-    // Two sides ending together (a local top) or starting together stay.
-    void dropJoinedEnds();
+    void sortByX() { rv::sortByX(active.data(), active.size()); }
+    void dropJoinedEnds() { active.resize(rv::dropJoinedEnds(active.data(), active.size(), row)); }
 };
 
 // What scanning a polygon works in, kept from polygon to polygon by whoever
@@ -57,9 +60,8 @@ public:
 // has grown.
 struct ScanScratch {
     ActiveEdgeList list;
-    // The edges the walk steps: copies of those that reach the rows walked (a
-    // resumed scan's active edges first), never the polygon's own, which other
-    // bands scan from as they were set up.
+    // The edges the walk steps: those that reach the rows walked, set up from
+    // the polygon's outline here (a resumed scan's active edges first).
     std::vector<Edge> working;
     // Edges waiting for their first row, in the order they join: by first row,
     // and on one row in the polygon's edge order.
@@ -73,6 +75,9 @@ struct ScanScratch {
     // Both give the same newcomers on every row (tests compare them with 0 here).
     size_t sortedWaitingMost = 16;
     EdgeTable table;
+    // Three-edge polygons take the triangle walk, which needs none of the
+    // above; both fill alike (tests compare them with false here).
+    bool triangles = true;
 
     // The edges that join on row `row`; rows are asked for in order, one by one.
     std::span<Edge* const> joining(int row);
@@ -86,20 +91,25 @@ struct ScanResume {
     std::span<const Edge> active;
 };
 
-// Fills one polygon from its edges over `rows` (begin >= 0), pairing the active
-// edges from the left (even-odd rule): what scanning every row from the bottom
-// fills there, bit for bit. `place`, the polygon's object and its index among
-// the frame's polygons, goes into the frame's records. With
-// `resume` (whose row must be rows.begin), the scan starts from a copy of its
-// edges instead of walking the rows below. The edges are only read.
-void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                 RowRange rows, PolygonPlace place, ScanScratch& scratch, const ScanResume* resume = nullptr);
+// Fills one polygon from its outline over `rows` (begin >= 0), pairing the
+// active edges from the left (even-odd rule): what scanning every row from the
+// bottom fills there, bit for bit. `place`, the polygon's object and its index
+// among the frame's polygons, goes into the frame's records. With `resume` (whose row must
+// be rows.begin), the scan starts from a copy of its edges instead of walking
+// the rows below. Sides are set up as the walk reaches them.
+void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
+                 const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
+                 const ScanResume* resume = nullptr);
+// The same from edges already set up, always by the general walk; the edges are only read.
+void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame,
+                 const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
+                 const ScanResume* resume = nullptr);
 
-// Walks a polygon's edges over the rows of a frame `height` rows tall as
+// Walks a polygon's outline over the rows of a frame `height` rows tall as
 // scanPolygon does, filling nothing, and before each row r of `resumeRows`
 // (ascending, all above the polygon's first row) appends copies of the active
-// edges to `out` and their end in `out` to `ends`. The edges are only read.
-void walkPolygon(std::span<const Edge> edges, int height, std::span<const int> resumeRows, ScanScratch& scratch,
+// edges to `out` and their end in `out` to `ends`.
+void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,
                  std::vector<Edge>& out, std::vector<int>& ends);
 
 } // namespace rv

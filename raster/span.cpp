@@ -71,66 +71,59 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const float n = static_cast<float>(xEnd - xStart);
     if (n == 0) return;
 
-    const float dz = (right.z - left.z) / n;
-    const Vector3 dTexOverW = (right.texOverW - left.texOverW) / n;
-    const Vector3 dNormal = (right.normal - left.normal) / n;
-    const float dRowStepS = (right.dTexOverW.x - left.dTexOverW.x) / n;
-    const float dRowStepT = (right.dTexOverW.y - left.dTexOverW.y) / n;
-
-    float z = left.z;
-    Vector3 texOverW = left.texOverW;
-    Vector3 normal = left.normal;
+    // Every value steps across the span by its own difference over the n columns.
+    const bool colors = shadedMaterial.material.vertexColors;
+    SpanStepping stepping;
+    float* const value = stepping.value;
+    float* const step = stepping.step;
+    for (int c = 0; c < slot::plainCount; ++c) {
+        value[c] = left.value[c];
+        step[c] = (right.value[c] - left.value[c]) / n;
+    }
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
-    float texRowStepS = left.dTexOverW.x;
-    float texRowStepT = left.dTexOverW.y;
+    value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
+    value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
+    step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
+    step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
+    // The colour group only where the polygon has one: its set-up and its slots
+    // are no cost to a polygon without. As along the edges, one reciprocal for all of it.
+    const int stepped = colors ? steppedColorCount : steppedCount;
+    if (colors) {
+        const float perColumn = 1 / n;
+        for (int c = slot::plainCount; c < slot::count; ++c) {
+            value[spanSlotOf(c)] = left.value[c];
+            step[spanSlotOf(c)] = (right.value[c] - left.value[c]) * perColumn;
+        }
+    }
     int x = xStart;
     if (xStart < 0) {
         const float k = static_cast<float>(-xStart);
-        z += k * dz;
-        normal += dNormal * k;
-        texOverW += dTexOverW * k;
-        texRowStepS += k * dRowStepS;
-        texRowStepT += k * dRowStepT;
+        for (int c = 0; c < stepped; ++c)
+            if (c != spanSlot::column) value[c] += k * step[c];
         x = 0;
     }
+    value[spanSlot::column] = static_cast<float>(x);
+    step[spanSlot::column] = 1;
 
     const bool simd = setup.options.simd;
-    const SpanShading shading{setup.scene,       frame,       static_cast<float>(y),  setup.eye,
-                              shadedMaterial.material, dTexOverW.x, dTexOverW.y, frame.keepsRecords(),
+    const SpanShading shading{setup.scene,
+                              frame,
+                              static_cast<float>(y),
+                              setup.eye,
+                              shadedMaterial.material,
+                              step[slot::sOverW],
+                              step[slot::tOverW],
+                              frame.keepsRecords(),
                               setup.options};
     const VectorTables& tables = shadedMaterial.tables;
     FragmentBatch batch;
     ShadedBatch shaded;
-    SpanStepping stepping;
-    const float start[steppedCount] = {z,        texOverW.x, texOverW.y,  texOverW.z,  normal.x,
-                                       normal.y, normal.z,   texRowStepS, texRowStepT, static_cast<float>(x)};
-    const float step[steppedCount] = {dz,        dTexOverW.x, dTexOverW.y, dTexOverW.z, dNormal.x,
-                                      dNormal.y, dNormal.z,   dRowStepS,   dRowStepT,   1};
-    std::copy(start, start + steppedCount, stepping.value);
-    std::copy(step, step + steppedCount, stepping.step);
-    float* const stepped[steppedCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
-                                          batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
-                                          batch.rowStep[1], batch.x};
-    float* withColor[steppedColorCount];
-    // The vertex colour, only where the polygon has one: its set-up and its four
-    // more slots are no cost to a polygon without.
-    const bool colors = shadedMaterial.material.vertexColors;
+    // Where each stepped value goes in the batch, by span slot.
+    float* const out[steppedColorCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
+                                           batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
+                                           batch.rowStep[1], batch.x,          batch.color[0],    batch.color[1],
+                                           batch.color[2],  batch.color[3]};
     batch.colors = colors;
-    if (colors) {
-        // As along the edges, one reciprocal for the four components.
-        const Color dColor = (right.color + -1 * left.color) * (1 / n);
-        Color color = left.color;
-        if (xStart < 0) color += dColor * static_cast<float>(-xStart);
-        const float colorStart[] = {color.r, color.g, color.b, color.a};
-        const float colorStep[] = {dColor.r, dColor.g, dColor.b, dColor.a};
-        std::copy(stepped, stepped + steppedCount, withColor);
-        for (int c = 0; c < 4; ++c) {
-            stepping.value[steppedCount + c] = colorStart[c];
-            stepping.step[steppedCount + c] = colorStep[c];
-            withColor[steppedCount + c] = batch.color[c];
-        }
-    }
-    float* const* const out = colors ? withColor : stepped;
     // A frame that goes only to memory takes a whole batch's depth test and
     // plotting in vector lanes; a sink takes its points one by one, and records
     // go with the pixels that pass.
@@ -144,7 +137,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     frame.beginSpan();
     if (x < rowEnd) frame.stats().fragmentsCovered += rowEnd - x;
     // The hidden end of a span, often all of it, costs one look at each depth there.
-    const int end = x < rowEnd ? x + visibleRun(z, dz, rowEnd - x, depthRow + x) : rowEnd;
+    const int end = x < rowEnd ? x + visibleRun(value[slot::depth], step[slot::depth], rowEnd - x, depthRow + x) : rowEnd;
     while (x < end) {
         // The steps stay one after the other, in float, as they always were: in vector
         // lanes all values of a fragment advance together. A fragment without lighting

@@ -1,15 +1,30 @@
 #pragma once
 
+#include "raster/slots.h"
+
 namespace rv {
 
 // The values span filling carries from fragment to fragment, each advanced by
-// its own step: depth, texture coordinates over w (s, t, 1/w), normal (x, y,
-// z), the per-row steps of s/w and t/w, and the column (whole numbers below
-// 2^24, so stepping it by 1 is exact), and for a polygon with vertex colours
-// the colour (r, g, b, a) after them. Spare slots round them up to a whole
-// vector of 16 floats.
-constexpr int steppedCount = 10;
-constexpr int steppedColorCount = steppedCount + 4;
+// its own step: the polygon's slots without the colour group (raster/slots.h,
+// at the same indices), then the per-row steps of s/w and t/w and the column
+// (whole numbers below 2^24, so stepping it by 1 is exact), and for a polygon
+// with vertex colours the colour group after them. Spare slots round them up
+// to a whole vector of 16 floats.
+namespace spanSlot {
+enum : int {
+    rowStepS = slot::plainCount,
+    rowStepT,
+    column,
+    // Where the vertex slots' colour group starts.
+    colors,
+};
+} // namespace spanSlot
+constexpr int steppedCount = spanSlot::colors;
+constexpr int steppedColorCount = steppedCount + (slot::count - slot::plainCount);
+// The span slot of vertex slot `vertexSlot`.
+constexpr int spanSlotOf(int vertexSlot) {
+    return vertexSlot < slot::plainCount ? vertexSlot : vertexSlot - slot::plainCount + spanSlot::colors;
+}
 struct SpanStepping {
     alignas(64) float value[16] = {};
     alignas(64) float step[16] = {};

@@ -3,6 +3,7 @@
 #include "math/color.h"
 #include "math/vector3.h"
 #include "math/vector4.h"
+#include "raster/slots.h"
 #include "scene/mesh.h"
 
 namespace rv {
@@ -10,27 +11,38 @@ namespace rv {
 class Scene;
 
 // One vertex projected to window coordinates, with the perspective-divided
-// attributes that edges and spans interpolate.
+// values that edges and spans interpolate, in their slots (raster/slots.h).
 struct ScreenVertex {
     // Window position in pixels: x = 0 is the left edge, y = 0 the bottom edge.
     float x = 0;
     float y = 0;
-    // Clip z / clip w, not remapped: the value interpolated and depth-tested.
-    float z = 0;
-    // (s / w, t / w, 1 / w), so that spans can divide back per pixel.
-    Vector3 texOverW;
-    // The vertex's normal as it came, not divided by w.
-    Vector3 normal;
-    // The vertex's own colour, as it came; read only for an object with vertex colours.
-    Color color;
+    // The colour slots are set only for a polygon with vertex colours.
+    float value[slot::count] = {};
 };
+
+// A screen vertex wherever it is kept: its window position and its first
+// slots, as many as its polygon interpolates.
+struct VertexRef {
+    float x;
+    float y;
+    const float* value;
+};
+inline VertexRef refOf(const ScreenVertex& v) { return {v.x, v.y, v.value}; }
+
+// How many floats a screen vertex of `slots` slots takes where vertices are
+// packed one after the other: x, y, then the slots.
+constexpr int packedSize(int slots) { return 2 + slots; }
+inline VertexRef packedVertex(const float* packed) { return {packed[0], packed[1], packed + 2}; }
 
 // The vertex's position through the scene's current modelview and projection matrices.
 Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 
-// Divides clip coordinates by w and maps them into a width x height window.
-// Vertices at or behind the eye plane give infinite or mirrored coordinates,
-// which later stages tolerate; clipping beforehand keeps them out.
-ScreenVertex fromClipSpace(const Vector4& clip, const Vertex& vertex, int width, int height);
+// Divides clip coordinates by w and maps them into a width x height window,
+// setting the first `slots` values (slotsFor()). Vertices at or behind the eye
+// plane give infinite or mirrored coordinates, which later stages tolerate;
+// clipping beforehand keeps them out.
+ScreenVertex fromClipSpace(const Vector4& clip, const Vertex& vertex, int width, int height, int slots = slot::count);
+// The same written packed, packedSize(slots) floats from `out`.
+void packScreenVertex(const Vector4& clip, const Vertex& vertex, int width, int height, int slots, float* out);
 
 } // namespace rv

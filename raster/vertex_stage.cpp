@@ -10,17 +10,17 @@ namespace rv {
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const Scene& scene = setup.scene;
-    sources.clear();
     materials.clear();
+    objectStart.assign(1, 0);
     for (const SceneObject& object : scene.objects) {
-        const int index = static_cast<int>(materials.size());
         materials.push_back(shadedMaterial(setup, materialOf(object)));
-        for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
+        objectStart.push_back(objectStart.back() + object.polygons.size());
     }
-    screenPolygons.resize(sources.size());
-    const size_t needed = chunkCount(sources.size(), polygonsPerChunk);
+    const size_t count = objectStart.back();
+    screenPolygons.resize(count);
+    const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
-    parallelForChunks(sources.size(), polygonsPerChunk, workers,
+    parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
 }
 
@@ -31,8 +31,15 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     c.vertices.clear();
     c.links.clear();
     c.vertexStart.clear();
+    c.linkStart.clear();
+    // The object of polygon `begin`: the last one starting at or before it (empty objects start where the next does).
+    size_t object = static_cast<size_t>(std::upper_bound(objectStart.begin(), objectStart.end(), begin) -
+                                        objectStart.begin()) - 1;
     for (size_t p = begin; p < end; ++p) {
-        const Polygon& polygon = *sources[p].polygon;
+        while (p >= objectStart[object + 1]) ++object;
+        const Polygon& polygon = scene.objects[object].polygons[p - objectStart[object]];
+        screenPolygons[p].object = static_cast<int>(object);
+        const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
@@ -45,38 +52,30 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
             clipCoords = c.clipper.clipSpace;
         }
         c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
+        c.linkStart.push_back(static_cast<int>(c.links.size()));
+        const size_t size = static_cast<size_t>(packedSize(slots));
         for (size_t k = 0; k < vertices.size(); ++k) {
-            c.vertices.push_back(fromClipSpace(clipCoords[k], vertices[k], width, height));
+            c.vertices.resize(c.vertices.size() + size);
+            packScreenVertex(clipCoords[k], vertices[k], width, height, slots, c.vertices.data() + c.vertices.size() - size);
             c.links.push_back(vertices[k].prev);
         }
     }
     c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
+    c.linkStart.push_back(static_cast<int>(c.links.size()));
 
-    // Edges point into c.vertices, which is complete and stays put from here until the next run.
-    // vertexStart becomes edgeStart in place: each entry is read before it is overwritten.
-    c.edges.clear();
-    std::vector<int>& edgeStart = c.vertexStart;
-    const size_t count = end - begin;
-    for (size_t i = 0; i < count; ++i) {
-        const int first = edgeStart[i], last = edgeStart[i + 1];
-        edgeStart[i] = static_cast<int>(c.edges.size());
-        const bool colors = materials[static_cast<size_t>(sources[begin + i].object)].material.vertexColors;
-        for (int k = first; k < last; ++k)
-            c.edges.emplace_back(c.vertices[static_cast<size_t>(k)],
-                                 c.vertices[static_cast<size_t>(first + c.links[static_cast<size_t>(k)])], colors);
-    }
-    edgeStart[count] = static_cast<int>(c.edges.size());
-    for (size_t i = 0; i < count; ++i) {
-        const size_t from = static_cast<size_t>(edgeStart[i]), to = static_cast<size_t>(edgeStart[i + 1]);
+    // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
+    for (size_t i = 0; i < end - begin; ++i) {
+        const int first = c.linkStart[i], last = c.linkStart[i + 1];
         ScreenPolygon& out = screenPolygons[begin + i];
-        out.edges = std::span<const Edge>(c.edges).subspan(from, to - from);
-        out.object = sources[begin + i].object;
+        out.outline = {c.vertices.data() + c.vertexStart[i], c.links.data() + first, last - first,
+                       slotsFor(materials[static_cast<size_t>(out.object)].material.vertexColors)};
         int low = 0, high = 0;
         bool any = false;
-        for (const Edge& e : out.edges) {
-            if (e.yStart == e.yEnd) continue;
-            low = any ? std::min(low, e.yStart) : e.yStart;
-            high = any ? std::max(high, e.yEnd) : e.yEnd;
+        for (int k = 0; k < out.outline.count; ++k) {
+            const EdgeRows rows = out.outline.rows(k);
+            if (rows.yStart == rows.yEnd) continue;
+            low = any ? std::min(low, rows.yStart) : rows.yStart;
+            high = any ? std::max(high, rows.yEnd) : rows.yEnd;
             any = true;
         }
         out.rows = any ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};

@@ -19,14 +19,12 @@ class Scene;
 // thousand triangles.
 constexpr size_t polygonsPerChunk = 1024;
 
-// One polygon ready for scan conversion: its edges set up in window coordinates
+// One polygon ready for scan conversion: its outline in window coordinates
 // (clipped to the near and far planes unless the scene says otherwise) and the
-// rows its spans can fall on.
+// rows its spans can fall on. Its edges are set up where they are walked.
 struct ScreenPolygon {
-    // In the order drawObjects has always built them; they point into screen
-    // vertices the stage keeps until its next run. Scanning steps copies of the
-    // ones it needs.
-    std::span<const Edge> edges;
+    // Points into screen vertices the stage keeps until its next run.
+    Outline outline;
     // Rows from the lowest first row to the highest last row of its edges; empty
     // when no edge covers a row (clipped away, degenerate or NaN).
     RowRange rows;
@@ -36,8 +34,11 @@ struct ScreenPolygon {
 
 // The work of a frame done once per frame rather than once per band: every
 // vertex through the modelview and projection, every polygon clipped, divided
-// by w and mapped to the window, every edge set up. Its storage is kept from
-// frame to frame, so that once it has grown a frame allocates nothing.
+// by w and mapped to the window. It keeps per polygon only its screen vertices,
+// with the slots its material interpolates set, and their links: edges cost
+// several times as much and are set up again wherever they are walked. Its
+// storage is kept from frame to frame, so that once it has grown a frame
+// allocates nothing.
 class VertexStage {
 public:
     // Runs over every polygon of every object for a width x height frame, in
@@ -53,22 +54,21 @@ private:
     // A run of consecutive polygons processed on one thread, with storage of its own.
     struct Chunk {
         PolygonClipper clipper;
+        // One polygon's clip coordinates at a time.
         std::vector<Vector4> clipSpace;
-        std::vector<ScreenVertex> vertices;
+        // Packed, each with only the slots its polygon interpolates.
+        std::vector<float> vertices;
         // Per vertex: the index of the vertex before it, within its polygon.
         std::vector<int> links;
-        // Per polygon of the chunk: where its vertices start, then where its edges do.
+        // Per polygon of the chunk: where its vertices start in `vertices` and
+        // `links`, and where the next polygon's do.
         std::vector<int> vertexStart;
-        std::vector<Edge> edges;
+        std::vector<int> linkStart;
     };
-    struct Source {
-        const Polygon* polygon;
-        int object;
-    };
-
     void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 
-    std::vector<Source> sources;
+    // Where each object's polygons start in the frame's order, and one past the last.
+    std::vector<size_t> objectStart;
     std::vector<Chunk> chunks;
     std::vector<ScreenPolygon> screenPolygons;
     std::vector<ShadedMaterial> materials;

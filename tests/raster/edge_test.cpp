@@ -40,29 +40,26 @@ TEST(EdgeSetUp, OrdersTheEnds) {
     VertexMaker v;
     ScreenVertex& low = v.at(1, 2);
     ScreenVertex& high = v.at(5, 7);
-    EXPECT_EQ(Edge(low, high).lower, &low);
-    EXPECT_EQ(Edge(high, low).lower, &low);
+    // An edge starts with its lower end's x.
+    EXPECT_EQ(Edge(low, high).x, low.x);
+    EXPECT_EQ(Edge(high, low).x, low.x);
     ScreenVertex& level = v.at(9, 2);
-    EXPECT_EQ(Edge(low, level).lower, &level) << "on equal y the second argument is the lower end";
-    EXPECT_EQ(Edge(level, low).lower, &low);
+    EXPECT_EQ(Edge(low, level).x, level.x) << "on equal y the second argument is the lower end";
+    EXPECT_EQ(Edge(level, low).x, low.x);
 }
 
 TEST(EdgeSetUp, StepByMatchesRepeatedSteps) {
     VertexMaker v;
     ScreenVertex& a = v.at(1.3f, 0.2f, 0.1f);
     ScreenVertex& b = v.at(7.9f, 12.6f, 0.8f, {1, 0, 0});
-    a.texOverW = {0.1f, 0.2f, 0.5f};
-    b.texOverW = {0.9f, 0.4f, 0.25f};
+    setTexOverW(a, {0.1f, 0.2f, 0.5f});
+    setTexOverW(b, {0.9f, 0.4f, 0.25f});
     Edge stepped(a, b);
     Edge jumped = stepped;
     for (int i = 0; i < 3; ++i) stepped.step();
     jumped.stepBy(3);
     EXPECT_FLOAT_EQ(jumped.x, stepped.x);
-    EXPECT_FLOAT_EQ(jumped.z, stepped.z);
-    EXPECT_FLOAT_EQ(jumped.texOverW.x, stepped.texOverW.x);
-    EXPECT_FLOAT_EQ(jumped.texOverW.z, stepped.texOverW.z);
-    EXPECT_FLOAT_EQ(jumped.normal.x, stepped.normal.x);
-    EXPECT_FLOAT_EQ(jumped.normal.z, stepped.normal.z);
+    for (int c = 0; c < slot::plainCount; ++c) EXPECT_FLOAT_EQ(jumped.value[c], stepped.value[c]) << "slot " << c;
 }
 
 TEST(EdgeSetUp, NonFiniteEndsStayDefined) {

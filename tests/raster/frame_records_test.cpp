@@ -32,7 +32,7 @@ struct RecordFixture : ::testing::Test {
     // A corner at window (x, y) carrying texture coordinates (s, t) with w = 1.
     const ScreenVertex* corner(float x, float y, float s, float t, float z = 0.5f) {
         ScreenVertex& c = v.at(x, y, z);
-        c.texOverW = {s, t, 1};
+        setTexOverW(c, {s, t, 1});
         return &c;
     }
     void draw(const std::vector<const ScreenVertex*>& loop, const Texture* colors = nullptr,
@@ -47,9 +47,9 @@ struct RecordFixture : ::testing::Test {
 TEST_F(RecordFixture, TextureCoordinatesAreThePerspectiveCorrectOnes) {
     // 1/w falls from 1 to 0.5 across the quad: s/w and t/w are interpolated, s and t divided back.
     ScreenVertex* far = const_cast<ScreenVertex*>(corner(40, 8, 0.5f, 0));
-    far->texOverW = {0.5f, 0, 0.5f};
+    setTexOverW(*far, {0.5f, 0, 0.5f});
     ScreenVertex* farTop = const_cast<ScreenVertex*>(corner(40, 40, 0.5f, 0.5f));
-    farTop->texOverW = {0.5f, 0.5f, 0.5f};
+    setTexOverW(*farTop, {0.5f, 0.5f, 0.5f});
     draw({corner(8, 8, 0, 0), far, farTop, corner(8, 40, 0, 1)});
     ASSERT_TRUE(drawn(24, 24));
     // At the middle column 1/w is 0.75 and s/w 0.25 (half of the far side's 0.5): s = 1/3, not 1/2.

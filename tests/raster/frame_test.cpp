@@ -19,10 +19,10 @@ struct Affine {
     double at(double x, double y) const { return a * x + b * y + c; }
 };
 
-Affine fit(const ScreenVertex* v[3], float Vector3::*component) {
-    const double x0 = v[0]->x, y0 = v[0]->y, f0 = v[0]->texOverW.*component;
-    const double dx1 = v[1]->x - x0, dy1 = v[1]->y - y0, df1 = v[1]->texOverW.*component - f0;
-    const double dx2 = v[2]->x - x0, dy2 = v[2]->y - y0, df2 = v[2]->texOverW.*component - f0;
+Affine fit(const ScreenVertex* v[3], int component) {
+    const double x0 = v[0]->x, y0 = v[0]->y, f0 = v[0]->value[component];
+    const double dx1 = v[1]->x - x0, dy1 = v[1]->y - y0, df1 = v[1]->value[component] - f0;
+    const double dx2 = v[2]->x - x0, dy2 = v[2]->y - y0, df2 = v[2]->value[component] - f0;
     const double det = dx1 * dy2 - dx2 * dy1;
     Affine f;
     f.a = (df1 * dy2 - df2 * dy1) / det;
@@ -50,9 +50,9 @@ struct FrameFixture : ::testing::Test {
             corners[i] = projectVertex(scene, square.polygons[0].vertices[i],
                                        size, size);
         const ScreenVertex* three[3] = {&corners[0], &corners[1], &corners[2]};
-        sOverW = fit(three, &Vector3::x);
-        tOverW = fit(three, &Vector3::y);
-        oneOverW = fit(three, &Vector3::z);
+        sOverW = fit(three, slot::sOverW);
+        tOverW = fit(three, slot::tOverW);
+        oneOverW = fit(three, slot::oneOverW);
     }
     bool covered(int x, int y) const { return frame.depth()[static_cast<size_t>(y) * size + x] != FrameBuffer::empty; }
     // Signed distance in pixels from the projected square's border, positive inside.

@@ -17,10 +17,18 @@ ScreenVertex& VertexMaker::at(float x, float y, float z, const Vector3& normal) 
     ScreenVertex& v = vertices.emplace_back();
     v.x = x;
     v.y = y;
-    v.z = z;
-    v.texOverW = {0, 0, 1};
-    v.normal = normal;
+    v.value[slot::depth] = z;
+    setTexOverW(v, {0, 0, 1});
+    v.value[slot::normalX] = normal.x;
+    v.value[slot::normalY] = normal.y;
+    v.value[slot::normalZ] = normal.z;
     return v;
+}
+
+void setTexOverW(ScreenVertex& v, const Vector3& texOverW) {
+    v.value[slot::sOverW] = texOverW.x;
+    v.value[slot::tOverW] = texOverW.y;
+    v.value[slot::oneOverW] = texOverW.z;
 }
 
 std::vector<Edge> loopEdges(const std::vector<const ScreenVertex*>& loop) {

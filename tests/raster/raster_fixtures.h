@@ -26,6 +26,9 @@ private:
     std::deque<ScreenVertex> vertices;
 };
 
+// Sets (s / w, t / w, 1 / w).
+void setTexOverW(ScreenVertex& v, const Vector3& texOverW);
+
 // The edges of one closed loop, built as drawObjects builds them: each corner
 // paired with the corner before it.
 std::vector<Edge> loopEdges(const std::vector<const ScreenVertex*>& loop);

@@ -1,0 +1,95 @@
+#include "raster/triangle_walk.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "raster/span.h"
+
+namespace rv {
+
+namespace {
+
+// The edges crossing the current row in x order: at most three.
+struct ActiveSides {
+    Edge* edge[3];
+    size_t count = 0;
+
+    void sortByX() { rv::sortByX(edge, count); }
+    void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
+};
+
+} // namespace
+
+bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
+                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScanResume* resume) {
+    if (resume && resume->active.size() > 3) return false;
+    const int end = std::min(rows.end, frame.height());
+    if (rows.begin >= end) return true;
+
+    // As the general walk starts: a resume's edges first and already active, then
+    // the sides that reach the rows walked, in the outline's order.
+    Edge edges[3];
+    int edgeCount = 0;
+    ActiveSides active;
+    if (resume)
+        for (const Edge& e : resume->active) {
+            edges[edgeCount] = e;
+            active.edge[active.count++] = &edges[edgeCount++];
+        }
+    int firstRow = resume ? resume->row : end, lastRow = -1;
+    for (const Edge* e = edges; e != edges + edgeCount; ++e) lastRow = std::max(lastRow, e->yEnd);
+    Edge* waiting[3];
+    int waitingCount = 0;
+    for (int k = 0; k < 3; ++k) {
+        const EdgeRows sideRows = outline.rows(k);
+        if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
+        if (resume && sideRows.yStart < resume->row) continue;
+        if (edgeCount == 3) return false;
+        Edge& e = edges[edgeCount++] = outline.edge(k);
+        lastRow = std::max(lastRow, e.yEnd);
+        if (!resume && e.yStart < 0) {
+            // To row -1: the first advance supplies the step onto row 0.
+            e.stepBy(static_cast<float>(-1 - e.yStart));
+            active.edge[active.count++] = &e;
+            active.sortByX();
+            firstRow = 0;
+        } else {
+            waiting[waitingCount++] = &e;
+            firstRow = std::min(firstRow, e.yStart);
+        }
+    }
+    // Stable: sides that join on the same row keep the outline's order.
+    for (int i = 1; i < waitingCount; ++i)
+        for (int j = i; j > 0 && waiting[j]->yStart < waiting[j - 1]->yStart; --j) std::swap(waiting[j], waiting[j - 1]);
+    const int stop = std::min(end, lastRow + 1);
+
+    int next = 0;
+    for (int r = firstRow; r < stop; ++r) {
+        const int joinRow = next < waitingCount ? waiting[next]->yStart : stop;
+        if (active.count == 2 && r < joinRow && r <= std::min(active.edge[0]->yEnd, active.edge[1]->yEnd)) {
+            // Between corners: both sides step and stay, none joins, so nothing is dropped.
+            active.edge[0]->step();
+            active.edge[1]->step();
+            if (active.edge[1]->x < active.edge[0]->x) std::swap(active.edge[0], active.edge[1]);
+        } else {
+            size_t kept = 0;
+            for (size_t i = 0; i < active.count; ++i) {
+                Edge* e = active.edge[i];
+                e->step();
+                if (e->yEnd >= r) active.edge[kept++] = e;
+            }
+            active.count = kept;
+            // Newcomers are not stepped: on their first row they hold their lower end's values.
+            for (; next < waitingCount && waiting[next]->yStart == r; ++next) active.edge[active.count++] = waiting[next];
+            active.sortByX();
+            active.dropJoinedEnds(r);
+        }
+        if (r < rows.begin) continue;
+        for (size_t i = 1; i < active.count; i += 2)
+            fillSpan(setup, frame, r, *active.edge[i - 1], *active.edge[i], material,
+                     spanOrigin(r, static_cast<int>(i / 2), place));
+    }
+    return true;
+}
+
+} // namespace rv

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+#include "raster/frame_setup.h"
+#include "raster/frame_view.h"
+#include "raster/scanline.h"
+#include "raster_fixtures.h"
+
+namespace rv {
+
+namespace {
+
+// A triangle through the triangle walk and through the general one, on the same
+// outline: the same edges must join on the same rows in the same order and be
+// compared in x alike, or ties, shared corners and crossing sides pair other
+// edges, and a pixel, a depth or a span count differs.
+struct TriangleCase {
+    const char* name;
+    std::array<std::array<float, 3>, 3> corners;  // window x, y and depth
+};
+
+void PrintTo(const TriangleCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr int side = 24;
+
+class TriangleWalk : public ::testing::TestWithParam<TriangleCase> {
+protected:
+    // Draws the outline over `rows`, resumed at rows.begin from the general walk's
+    // edges there when `resumed`.
+    FrameResult draw(MemoryImage& image, const Outline& outline, bool triangles, RowRange rows, bool resumed) {
+        FrameBuffer frame;
+        prepareFrame(frame, side, side, &image);
+        const FrameSetup setup(scene, side, side);
+        ScanScratch scratch;
+        scratch.triangles = triangles;
+        std::vector<Edge> active;
+        std::vector<int> ends;
+        ScanResume resume{rows.begin, {}};
+        if (resumed) {
+            ScanScratch walk;
+            const int at[] = {rows.begin};
+            walkPolygon(outline, side, at, walk, active, ends);
+            resume.active = active;
+        }
+        scanPolygon(outline, setup, FrameView(frame), shadedMaterial(setup, plainMaterial()), rows, {}, scratch,
+                    resumed ? &resume : nullptr);
+        return captureFrame(frame, image);
+    }
+
+    void expectAlike(const Outline& outline, const std::string& what) {
+        for (const RowRange rows : {RowRange{0, side}, RowRange{7, 13}, RowRange{11, side}})
+            for (const bool resumed : {false, true}) {
+                if (resumed && rows.begin == 0) continue;
+                MemoryImage fastImage(side, side), generalImage(side, side);
+                const FrameResult fast = draw(fastImage, outline, true, rows, resumed);
+                const FrameResult general = draw(generalImage, outline, false, rows, resumed);
+                const std::string difference = bitDifference(fast, general);
+                if (difference.empty()) continue;
+                std::vector<bool> marked(static_cast<size_t>(side) * side);
+                for (size_t i = 0; i < marked.size(); ++i)
+                    marked[i] = !sameBits(fast.depth[i], general.depth[i]) || !sameBits(fast.rgb[i * 3], general.rgb[i * 3]);
+                ADD_FAILURE() << what << ", rows " << rows.begin << " to " << rows.end
+                              << (resumed ? ", resumed" : "") << ": " << difference << "; picture: "
+                              << writeDiffPicture(std::string("triangle_walk_") + GetParam().name, fastImage, marked);
+            }
+    }
+
+    Scene scene = [] {
+        Scene s = flatScene();
+        s.ambient = {0.5f, 0.25f, 1, 1};
+        return s;
+    }();
+};
+
+TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
+    const TriangleCase& c = GetParam();
+    VertexMaker v;
+    // Packed as the vertex stage keeps them.
+    std::vector<float> corners;
+    for (const auto& [x, y, z] : c.corners) {
+        const ScreenVertex& corner = v.at(x, y, z, {x, y, 1});
+        corners.insert(corners.end(), {corner.x, corner.y});
+        corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
+    }
+    // Both ways round the loop (the side order decides ties), and links that do
+    // not close a loop, as a scene may hand over.
+    const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
+    for (const auto& links : linkings) {
+        const Outline outline{corners.data(), links.data(), 3, slot::plainCount};
+        expectAlike(outline, "links " + std::to_string(links[0]) + std::to_string(links[1]) +
+                                 std::to_string(links[2]));
+    }
+}
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TriangleWalk,
+    ::testing::Values(
+        TriangleCase{"ordinary", {{{4, 1, 0.1f}, {20, 10, 0.5f}, {8, 20, 0.9f}}}},
+        TriangleCase{"thin", {{{2, 2, 0.2f}, {2.1f, 21, 0.3f}, {2.4f, 2.2f, 0.4f}}}},
+        TriangleCase{"sliver crossing itself in float", {{{3, 1, 0.2f}, {3.0001f, 23, 0.3f}, {3.0002f, 12, 0.4f}}}},
+        TriangleCase{"collinear", {{{1, 1, 0.5f}, {10, 10, 0.5f}, {20, 20, 0.5f}}}},
+        TriangleCase{"one point", {{{5, 5, 0.5f}, {5, 5, 0.5f}, {5, 5, 0.5f}}}},
+        TriangleCase{"one row high", {{{1, 5.2f, 0.1f}, {20, 5.4f, 0.2f}, {10, 5.6f, 0.3f}}}},
+        TriangleCase{"two rows high", {{{1, 5.2f, 0.1f}, {20, 5.6f, 0.2f}, {10, 6.6f, 0.3f}}}},
+        TriangleCase{"corners on row boundaries", {{{3, 2.5f, 0.1f}, {15, 7.5f, 0.2f}, {8, 12.5f, 0.3f}}}},
+        TriangleCase{"corners on band rows", {{{3, 7, 0.1f}, {15, 11, 0.2f}, {8, 13, 0.3f}}}},
+        TriangleCase{"equal x at the start", {{{5, 1, 0.1f}, {5, 20, 0.2f}, {15, 10, 0.3f}}}},
+        TriangleCase{"flat bottom", {{{5, 3, 0.1f}, {15, 3, 0.2f}, {5, 18, 0.3f}}}},
+        TriangleCase{"flat top", {{{5, 3, 0.1f}, {15, 18, 0.2f}, {5, 18, 0.3f}}}},
+        TriangleCase{"below and above the frame", {{{3, -10, 0.1f}, {20, 5, 0.2f}, {8, 40, 0.3f}}}},
+        TriangleCase{"wholly below the frame", {{{3, -10, 0.1f}, {20, -5, 0.2f}, {8, -2, 0.3f}}}},
+        TriangleCase{"left and right of the frame", {{{-30, 2, 0.1f}, {50, 9, 0.2f}, {-8, 20, 0.3f}}}},
+        TriangleCase{"NaN corner", {{{3, 2, 0.1f}, {nan, 9, 0.2f}, {8, 20, 0.3f}}}},
+        TriangleCase{"NaN row", {{{3, 2, 0.1f}, {12, nan, 0.2f}, {8, 20, 0.3f}}}},
+        TriangleCase{"NaN depth", {{{3, 2, nan}, {12, 9, 0.2f}, {8, 20, 0.3f}}}},
+        TriangleCase{"infinite corners", {{{-inf, 3, 0.1f}, {inf, 12, 0.2f}, {8, 20, 0.3f}}}},
+        TriangleCase{"through the near plane", {{{-3e9f, -2e9f, -5}, {4e9f, 1e9f, 7}, {8, 20, 0.3f}}}},
+        TriangleCase{"infinite rows", {{{3, -inf, 0.1f}, {12, 9, 0.2f}, {8, inf, 0.3f}}}}));
+
+} // namespace
+
+} // namespace rv
