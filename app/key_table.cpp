@@ -54,6 +54,12 @@ constexpr KeyBinding bindings[] = {
          s.lightingEnabled = !s.lightingEnabled;
          return redraw(std::string("OpenGL lighting ") + onOff(s.lightingEnabled));
      }},
+    {"m", "m", "software shading as OpenGL's / the software path's own",
+     [](Scene& s, ViewState&) {
+         s.matchOpenGL = !s.matchOpenGL;
+         return redraw(s.matchOpenGL ? "software shading as OpenGL: lighting per vertex, decal textures, no bump map"
+                                     : "software shading: its own, per fragment with the bump map");
+     }},
     {"v", "v", "software frame's false colours: depth, lod, normal, texcoord, spans",
      [](Scene& s, ViewState& v) -> KeyOutcome {
          // The views show the software frame's own values; the OpenGL path and the difference have none.
@@ -125,6 +131,11 @@ constexpr StateLine states[] = {
          return std::string("GL lighting ") + onOff(s.lightingEnabled);
      },
      'l'},
+    {"software shading",
+     [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string {
+         return s.matchOpenGL ? "shading as OpenGL" : "own shading";
+     },
+     'm'},
     {"false-colour view",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {
          return v.inspect == InspectView::picture ? "" : std::string(viewName(v.inspect)) + " view";

@@ -8,6 +8,7 @@
 #include "raster/pixel_index.h"
 #include "raster/span_shading.h"
 #include "raster/span_stepping.h"
+#include "raster/texture_gradients.h"
 
 namespace rv {
 
@@ -97,7 +98,10 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const bool simd = setup.options.simd;
     const SpanShading shading{setup.scene,       frame,       static_cast<float>(y),  setup.eye,
                               shadedMaterial.material, dTexOverW.x, dTexOverW.y, frame.keepsRecords(),
-                              setup.options};
+                              setup.options,
+                              setup.options.matchOpenGL && shadedMaterial.material.colorTexture
+                                  ? spanGradients(left, right)
+                                  : ScreenGradients{}};
     const VectorTables& tables = shadedMaterial.tables;
     FragmentBatch batch;
     ShadedBatch shaded;

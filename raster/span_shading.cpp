@@ -94,6 +94,7 @@ HWY_AFTER_NAMESPACE();
 #include "raster/frame_view.h"
 #include "raster/material.h"
 #include "raster/mip_pyramid.h"
+#include "raster/opengl_shading.h"
 #include "raster/shading.h"
 #include "raster/span.h"
 #include "raster/texture_sampling.h"
@@ -131,6 +132,7 @@ void FragmentBatch::padToWidestLanes() {
 }
 
 void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+    if (span.options.matchOpenGL) return shadeFragmentAsOpenGL(span, batch, i, out);
     const Scene& scene = span.scene;
     const Material& material = span.material;
     const Vector3 texOverW = batch.texOverWAt(i);
@@ -226,7 +228,8 @@ void buildVectorTables(const SpanShading& span, VectorTables& tables) {
 HWY_EXPORT(ShadeBatch);
 
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    if (!tables.usable) return shadeBatchScalar(span, batch, out);
+    // The "as OpenGL" shading has no lanes of its own yet: its scalar code gives the same bits on every target.
+    if (!tables.usable || span.options.matchOpenGL) return shadeBatchScalar(span, batch, out);
     batch.padToWidestLanes();
     HWY_DYNAMIC_DISPATCH(ShadeBatch)(span, tables, batch, out);
 }

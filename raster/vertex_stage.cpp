@@ -17,6 +17,7 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
         materials.push_back(shadedMaterial(setup, materialOf(object)));
         for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
     }
+    if (setup.options.matchOpenGL) openGLColors.prepare(scene);
     screenPolygons.resize(sources.size());
     const size_t needed = chunkCount(sources.size(), polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
@@ -36,6 +37,10 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
+        if (setup.options.matchOpenGL) {
+            openGLColors.color(sources[p].object, vertices, c.colored);
+            vertices = c.colored;
+        }
         std::span<const Vector4> clipCoords = c.clipSpace;
         // A polygon with nothing to cut, most of them, is read where it is rather
         // than copied through the clipper.
@@ -47,6 +52,11 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
         for (size_t k = 0; k < vertices.size(); ++k) {
             c.vertices.push_back(fromClipSpace(clipCoords[k], vertices[k], width, height));
+            // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
+            if (setup.options.matchOpenGL) {
+                ScreenVertex& v = c.vertices.back();
+                v.color = v.color * v.texOverW.z;
+            }
             c.links.push_back(vertices[k].prev);
         }
     }

@@ -7,6 +7,7 @@
 #include "raster/edge.h"
 #include "raster/frame_buffer.h"
 #include "raster/frame_setup.h"
+#include "raster/opengl_vertex_colors.h"
 
 namespace rv {
 
@@ -60,6 +61,8 @@ private:
         // Per polygon of the chunk: where its vertices start, then where its edges do.
         std::vector<int> vertexStart;
         std::vector<Edge> edges;
+        // A polygon's vertices in their OpenGL colours, for the "as OpenGL" shading.
+        std::vector<Vertex> colored;
     };
     struct Source {
         const Polygon* polygon;
@@ -72,6 +75,7 @@ private:
     std::vector<Chunk> chunks;
     std::vector<ScreenPolygon> screenPolygons;
     std::vector<ShadedMaterial> materials;
+    OpenGLVertexColors openGLColors;
 };
 
 } // namespace rv
