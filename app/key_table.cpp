@@ -49,7 +49,7 @@ constexpr KeyBinding bindings[] = {
          return redraw(std::string("software clipping ") + onOff(s.clipping) +
                        (s.clipping ? "" : ": what lies behind the eye shows mirrored"));
      }},
-    {"l", "l", "OpenGL path's lighting on/off (software: always lit, or as OpenGL with m)",
+    {"l", "l", "OpenGL path's lighting on/off (and the software path's under m)",
      [](Scene& s, ViewState&) {
          s.lightingEnabled = !s.lightingEnabled;
          return redraw(std::string("OpenGL lighting ") + onOff(s.lightingEnabled));
