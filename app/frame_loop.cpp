@@ -42,6 +42,7 @@ void drawPicture(FrameSize size) {
     if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
     viewer.software->setPresentation(viewer.view.present);
     viewer.software->setBackground(viewer.view.background);
+    viewer.scene.unlitColor = captionColor(viewer.view.background);
     if (viewer.view.display == Display::difference)
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                             viewer.differenceFrames, size.width, size.height);
@@ -131,6 +132,7 @@ std::string saveShownView() {
     shot.fileUp = viewer.fileUp;
     shot.maxMemoryBytes = viewer.maxMemoryBytes;
     shot.background = viewer.view.background;
+    shot.matchOpenGL = viewer.scene.matchOpenGL;
     const SaveReport report = saveView(viewer.shotsDirectory, shot, [&] {
         return drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                                 size.width, size.height);

@@ -49,10 +49,16 @@ constexpr KeyBinding bindings[] = {
          return redraw(std::string("software clipping ") + onOff(s.clipping) +
                        (s.clipping ? "" : ": what lies behind the eye shows mirrored"));
      }},
-    {"l", "l", "OpenGL path's lighting on/off (the software path always lights)",
+    {"l", "l", "OpenGL path's lighting on/off (and the software path's under m)",
      [](Scene& s, ViewState&) {
          s.lightingEnabled = !s.lightingEnabled;
          return redraw(std::string("OpenGL lighting ") + onOff(s.lightingEnabled));
+     }},
+    {"m", "m", "software shading as OpenGL's / the software path's own",
+     [](Scene& s, ViewState&) {
+         s.matchOpenGL = !s.matchOpenGL;
+         return redraw(s.matchOpenGL ? "software shading as OpenGL: lighting per vertex, decal textures, no bump map"
+                                     : "software shading: its own, per fragment with the bump map");
      }},
     {"v", "v", "software frame's false colours: depth, lod, normal, texcoord, spans",
      [](Scene& s, ViewState& v) -> KeyOutcome {
@@ -97,7 +103,7 @@ constexpr MouseBinding mouseActions[] = {
     {"left drag", "spin and tilt"},
     {"right drag", "pan"},
     {"wheel", "zoom in and out"},
-    {"middle click", "probe the pixel: both renderers' values there, until a key or a drag"},
+    {"middle click", "probe: both renderers' values at the pixel"},
 };
 
 std::string frameTime(double ms) {
@@ -126,6 +132,11 @@ constexpr StateLine states[] = {
          return std::string("GL lighting ") + onOff(s.lightingEnabled);
      },
      'l'},
+    {"software shading",
+     [](const Scene& s, const ViewState&, const WindowFacts&) -> std::string {
+         return s.matchOpenGL ? "shading as OpenGL" : "own shading";
+     },
+     'm'},
     {"false-colour view",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {
          return v.inspect == InspectView::picture ? "" : std::string(viewName(v.inspect)) + " view";

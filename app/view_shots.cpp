@@ -58,6 +58,7 @@ std::string rastershotCommand(const ShotView& s, const std::string& outPrefix) {
     if (s.background != Background::white) command += " --background " + std::string(backgroundName(s.background));
     if (!s.mipmapping) command += " --no-mipmap";
     if (!s.clipping) command += " --no-clip";
+    if (s.matchOpenGL) command += " --match-opengl";
     return command + " --out " + shellWord(outPrefix);
 }
 

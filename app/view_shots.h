@@ -33,6 +33,8 @@ struct ShotView {
     // The ceiling --max-memory set; 0 for the program's default.
     std::uint64_t maxMemoryBytes = 0;
     Background background = Background::white;
+    // The software path's "as OpenGL" shading.
+    bool matchOpenGL = false;
 };
 
 // The rastershot command that draws exactly this view with both renderers into

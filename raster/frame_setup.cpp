@@ -13,6 +13,8 @@ FrameSetup::FrameSetup(const Scene& scene_, int width_, int height_)
 
 ShadedMaterial shadedMaterial(const FrameSetup& setup, const Material& material) {
     ShadedMaterial shaded{material, {}};
+    // As OpenGL, every polygon carries the colour its vertices were lit (or drawn unlit) in.
+    if (setup.options.matchOpenGL) shaded.material.vertexColors = true;
     if (setup.options.simd) {
         shaded.tables.placement = setup.placement;
         buildMaterialTables(material, shaded.tables);

@@ -4,6 +4,6 @@
 
 namespace rv {
 
-RasterOptions rasterOptionsOf(const Scene& scene) { return {scene.mipmapping, scene.clipping, scene.simd}; }
+RasterOptions rasterOptionsOf(const Scene& scene) { return {scene.mipmapping, scene.clipping, scene.simd, scene.matchOpenGL}; }
 
 } // namespace rv

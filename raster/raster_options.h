@@ -13,6 +13,8 @@ struct RasterOptions {
     bool clipping = true;
     // Shade in vector lanes (the same bits); false runs the scalar definition.
     bool simd = true;
+    // Shade as the OpenGL path does (see Scene::matchOpenGL); the default shading otherwise.
+    bool matchOpenGL = false;
 };
 
 RasterOptions rasterOptionsOf(const Scene& scene);

@@ -161,7 +161,8 @@ namespace {
 
 template <class Sides>
 void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-               RowRange rows, PolygonPlace place, ScanScratch& scratch, const ScanResume* resume) {
+               RowRange rows, PolygonPlace place, const ScreenGradients& gradients, ScanScratch& scratch,
+               const ScanResume* resume) {
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return;
     const int stop = startWalk(sides, end, scratch, resume);
@@ -173,7 +174,7 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
         if (r < rows.begin) continue;
         for (size_t i = 1; i < list.active.size(); i += 2)
             fillSpan(setup, frame, list.row, *list.active[i - 1], *list.active[i], material,
-                     spanOrigin(list.row, static_cast<int>(i / 2), place));
+                     spanOrigin(list.row, static_cast<int>(i / 2), place), gradients);
     }
 }
 
@@ -182,16 +183,20 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
 void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
                  const ScanResume* resume) {
-    scanSides(GivenEdges{edges}, setup, frame, material, rows, place, scratch, resume);
+    scanSides(GivenEdges{edges}, setup, frame, material, rows, place, {}, scratch, resume);
 }
 
 void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
                  const ScanResume* resume) {
+    // Only the "as OpenGL" shading of a textured polygon reads its plane.
+    const ScreenGradients gradients = setup.options.matchOpenGL && material.material.colorTexture
+                                          ? outlineGradients(outline)
+                                          : ScreenGradients{};
     if (outline.count == 3 && scratch.triangles &&
-        scanTriangle(outline, setup, frame, material, rows, place, resume))
+        scanTriangle(outline, setup, frame, material, rows, place, gradients, resume))
         return;
-    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, scratch, resume);
+    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, gradients, scratch, resume);
 }
 
 void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,

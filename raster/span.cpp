@@ -8,6 +8,7 @@
 #include "raster/pixel_index.h"
 #include "raster/span_shading.h"
 #include "raster/span_stepping.h"
+#include "raster/texture_gradients.h"
 
 namespace rv {
 
@@ -63,7 +64,7 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
 } // namespace
 
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const ShadedMaterial& shadedMaterial, const SpanOrigin& origin) {
+              const ShadedMaterial& shadedMaterial, const SpanOrigin& origin, const ScreenGradients& gradients) {
     // Edges through the eye plane can reach a row with x = inf - inf.
     if (std::isnan(left.x) || std::isnan(right.x)) return;
     const int xStart = columnOf(left.x);
@@ -114,7 +115,8 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
                               step[slot::sOverW],
                               step[slot::tOverW],
                               frame.keepsRecords(),
-                              setup.options};
+                              setup.options,
+                              gradients};
     const VectorTables& tables = shadedMaterial.tables;
     FragmentBatch batch;
     ShadedBatch shaded;

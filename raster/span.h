@@ -5,6 +5,7 @@
 #include "raster/edge.h"
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
+#include "raster/texture_gradients.h"
 
 namespace rv {
 
@@ -20,8 +21,10 @@ constexpr float bumpScale = 0.05f;
 // and leaves its pixel as it was. A non-empty span opens one bracket on the
 // frame's output, even when clipping leaves no pixel in it. `origin` goes into
 // the frame's records: its tag tells this span from its neighbours (spanTag()),
-// its object and polygon name where the fragments came from.
+// its object and polygon name where the fragments came from. `gradients`, the
+// polygon's plane of (s/w, t/w, 1/w), is read only by the "as OpenGL" shading of
+// a textured polygon.
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const ShadedMaterial& material, const SpanOrigin& origin = {});
+              const ShadedMaterial& material, const SpanOrigin& origin = {}, const ScreenGradients& gradients = {});
 
 } // namespace rv

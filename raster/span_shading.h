@@ -6,6 +6,7 @@
 #include "math/vector3.h"
 #include "raster/fragment_record.h"
 #include "raster/raster_options.h"
+#include "raster/texture_gradients.h"
 
 namespace rv {
 
@@ -36,6 +37,8 @@ struct SpanShading {
     bool record = false;
     // The frame's, as read from the scene when it started.
     RasterOptions options{};
+    // The polygon's plane of (s/w, t/w, 1/w): OpenGL's level of detail, for the "as OpenGL" shading only.
+    ScreenGradients gradients{};
 };
 
 // Up to shadingBatch consecutive fragments of a span with the values span filling

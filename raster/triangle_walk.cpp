@@ -21,7 +21,8 @@ struct ActiveSides {
 } // namespace
 
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
-                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScanResume* resume) {
+                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
+                  const ScanResume* resume) {
     if (resume && resume->active.size() > 3) return false;
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return true;
@@ -87,7 +88,7 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
         if (r < rows.begin) continue;
         for (size_t i = 1; i < active.count; i += 2)
             fillSpan(setup, frame, r, *active.edge[i - 1], *active.edge[i], material,
-                     spanOrigin(r, static_cast<int>(i / 2), place));
+                     spanOrigin(r, static_cast<int>(i / 2), place), gradients);
     }
     return true;
 }

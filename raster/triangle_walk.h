@@ -4,6 +4,7 @@
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
 #include "raster/scanline.h"
+#include "raster/texture_gradients.h"
 
 namespace rv {
 
@@ -14,6 +15,7 @@ namespace rv {
 // go on unchanged, only their steps, one compare and the span. False, having
 // drawn nothing, for a resume this walk cannot hold (never one of a triangle's).
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
-                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScanResume* resume);
+                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
+                  const ScanResume* resume);
 
 } // namespace rv

@@ -16,6 +16,7 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
         materials.push_back(shadedMaterial(setup, materialOf(object)));
         objectStart.push_back(objectStart.back() + object.polygons.size());
     }
+    if (setup.options.matchOpenGL) openGLColors.prepare(scene);
     const size_t count = objectStart.back();
     screenPolygons.resize(count);
     const size_t needed = chunkCount(count, polygonsPerChunk);
@@ -43,6 +44,10 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
         std::span<const Vertex> vertices = polygon.vertices;
+        if (setup.options.matchOpenGL) {
+            openGLColors.color(static_cast<int>(object), vertices, c.colored);
+            vertices = c.colored;
+        }
         std::span<const Vector4> clipCoords = c.clipSpace;
         // A polygon with nothing to cut, most of them, is read where it is rather
         // than copied through the clipper.
@@ -56,7 +61,13 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         const size_t size = static_cast<size_t>(packedSize(slots));
         for (size_t k = 0; k < vertices.size(); ++k) {
             c.vertices.resize(c.vertices.size() + size);
-            packScreenVertex(clipCoords[k], vertices[k], width, height, slots, c.vertices.data() + c.vertices.size() - size);
+            float* packed = c.vertices.data() + c.vertices.size() - size;
+            packScreenVertex(clipCoords[k], vertices[k], width, height, slots, packed);
+            // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
+            if (setup.options.matchOpenGL) {
+                float* value = packed + packedSize(0);  // the slots follow the window x and y
+                for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
+            }
             c.links.push_back(vertices[k].prev);
         }
     }

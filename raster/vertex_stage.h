@@ -7,6 +7,7 @@
 #include "raster/edge.h"
 #include "raster/frame_buffer.h"
 #include "raster/frame_setup.h"
+#include "raster/opengl_vertex_colors.h"
 
 namespace rv {
 
@@ -64,6 +65,8 @@ private:
         // `links`, and where the next polygon's do.
         std::vector<int> vertexStart;
         std::vector<int> linkStart;
+        // A polygon's vertices in their OpenGL colours, for the "as OpenGL" shading.
+        std::vector<Vertex> colored;
     };
     void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 
@@ -72,6 +75,7 @@ private:
     std::vector<Chunk> chunks;
     std::vector<ScreenPolygon> screenPolygons;
     std::vector<ShadedMaterial> materials;
+    OpenGLVertexColors openGLColors;
 };
 
 } // namespace rv

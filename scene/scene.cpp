@@ -9,6 +9,7 @@ void Scene::reset() {
     mipmapping = true;
     clipping = true;
     simd = true;
+    matchOpenGL = false;
     objects.clear();
     lights.clear();
     // After the objects that point at them.

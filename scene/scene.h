@@ -32,6 +32,13 @@ public:
     bool clipping = true;
     // Software path: shade spans in vector lanes (same bits); false runs the scalar code that defines them.
     bool simd = true;
+    // Software path: shade as the OpenGL path's fixed-function state does (lighting
+    // per vertex, decal textures with OpenGL's filtering), so that the difference
+    // view shows where rasterization differs rather than two lighting models.
+    bool matchOpenGL = false;
+    // The current colour the OpenGL path draws unlit, untextured objects in: its
+    // caption's, black, or white on a dark background. Kept by reset().
+    Color unlitColor{0, 0, 0, 1};
     Color ambient{0, 0, 0, 1};
     std::vector<Light> lights;
     std::vector<SceneObject> objects;

@@ -52,4 +52,7 @@ inline std::optional<Background> backgroundNamed(std::string_view name) {
 // Text drawn straight on the background (OpenGL's caption) is black on white and grey, white on black.
 inline bool darkBackground(Background b) { return b == Background::black; }
 
+// The colour that caption leaves current, in which the OpenGL path draws an unlit, untextured object.
+inline Color captionColor(Background b) { return darkBackground(b) ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1}; }
+
 } // namespace rv

@@ -113,6 +113,11 @@ std::string_view commonFlagsHelp() {
                       what both renderers clear to ('b' steps through them
                       in the viewer); a pixel counts as drawn by its depth,
                       so a white model on white still counts (default: white)
+  --match-opengl      the software path shades as the OpenGL path does:
+                      lighting per vertex where OpenGL lights, textures as
+                      its GL_DECAL with its filtering and GL_CLAMP, no bump
+                      map ('m' in the viewer); rows, spans and coverage stay
+                      the software path's own
 )";
     return text;
 }

@@ -34,6 +34,8 @@ struct CommonOptions {
     std::uint64_t maxMemoryBytes = defaultMemoryCeiling();
     // What both renderers clear to.
     Background background = Background::white;
+    // The software path shades as the OpenGL path does ('m' in the viewer).
+    bool matchOpenGL = false;
 };
 
 // Empty when `name` is a vector target compiled in, by its lower-case name
@@ -80,6 +82,11 @@ constexpr Flag<Options> commonFlags[] = {
     {"--max-memory", "MIB", [](std::string_view v, Options& o) { return readMaxMemory(v, o.common.maxMemoryBytes); }},
     {"--background", "white|grey|black",
      [](std::string_view v, Options& o) { return readBackground(v, o.common.background); }},
+    {"--match-opengl", "",
+     [](std::string_view, Options& o) {
+         o.common.matchOpenGL = true;
+         return std::string();
+     }},
 };
 
 // The help lines of commonFlags, in the layout of both programs' --help.

@@ -75,7 +75,7 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glRasterPos2i(0, 0);
     glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.windowPixels.data());
-    drawLegendCaption(differenceLegend(kept.pictures.counts), width, height);
+    drawLegendCaption(differenceLegend(kept.pictures.counts, scene.matchOpenGL), width, height);
 }
 
 void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,

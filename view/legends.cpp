@@ -13,11 +13,11 @@ LegendItem extra(std::string words) { return {std::nullopt, std::move(words), ""
 
 } // namespace
 
-std::vector<LegendItem> differenceLegend(const DifferenceCounts& c) {
+std::vector<LegendItem> differenceLegend(const DifferenceCounts& c, bool matchOpenGL) {
     const std::string equal = std::to_string(c.equal), differing = std::to_string(c.both - c.equal);
     const std::string software = std::to_string(c.softwareOnly), opengl = std::to_string(c.openglOnly);
     return {
-        extra("difference:"),
+        extra(matchOpenGL ? "difference, software as OpenGL:" : "difference:"),
         {Swatch{rgb(difference::equal), rgb(difference::equal)}, equal + " equal", equal + " eq"},
         {Swatch{rgb(difference::smallest), rgb(difference::largest)}, differing + " differ", differing + " diff"},
         {Swatch{rgb(difference::softwareOnly), rgb(difference::softwareOnly)}, software + " software only",

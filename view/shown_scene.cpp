@@ -81,7 +81,8 @@ std::string buildShownScene(Scene& scene, const CommonOptions& options, std::uin
 std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::string& path, UpAxis up) {
     // Building resets the scene's switches; a person who turned the model has not asked for them back.
     const bool lighting = scene.lightingEnabled, flat = scene.flatShading, openGL = scene.useOpenGL,
-               mipmapping = scene.mipmapping, clipping = scene.clipping, simd = scene.simd;
+               mipmapping = scene.mipmapping, clipping = scene.clipping, simd = scene.simd,
+               matchOpenGL = scene.matchOpenGL;
     const ModelLoad load = buildLoadedModel(scene, path, model, up);
     scene.lightingEnabled = lighting;
     scene.flatShading = flat;
@@ -89,11 +90,14 @@ std::string turnShownModel(Scene& scene, const ImportedModel& model, const std::
     scene.mipmapping = mipmapping;
     scene.clipping = clipping;
     scene.simd = simd;
+    scene.matchOpenGL = matchOpenGL;
     return load.error;
 }
 
 void prepareSoftwarePath(Scene& scene, FrameBuffer& frame, const CommonOptions& options) {
     scene.simd = options.simd;
+    scene.matchOpenGL = options.matchOpenGL;
+    scene.unlitColor = captionColor(options.background);
     capSimdTargets(options);
     prepareRendering(scene, frame);
 }

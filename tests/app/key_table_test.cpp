@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/notice.h"
+#include "app/view_controls.h"
 #include "app/viewer_options.h"
 #include "app/window_text.h"
 
@@ -65,6 +66,21 @@ TEST(KeyTable, OverlayStatesTheStateInOneLineBeforeTheKeys) {
     // Every key and the mouse, one line each.
     EXPECT_EQ(text.keys.size(), keyBindings().size() + 1);
     EXPECT_EQ(text.keys.back().key, "mouse");
+}
+
+// 'm' switches the software path between its own shading and OpenGL's, says so, and the state line follows.
+TEST(KeyTable, MSwitchesTheSoftwareShadingAndTheStateLineNamesIt) {
+    Scene scene;
+    ViewState view;
+    const WindowFacts facts{1, "AVX2", 480, 480, 1, {}};
+    EXPECT_NE(overlayLines(scene, view, facts).state[1].text.find("own shading"), std::string::npos);
+    const KeyOutcome on = applyKey(scene, view, 'm');
+    EXPECT_EQ(on.effect, InputEffect::redraw);
+    EXPECT_TRUE(scene.matchOpenGL);
+    EXPECT_NE(on.notice.find("as OpenGL"), std::string::npos) << on.notice;
+    EXPECT_NE(overlayLines(scene, view, facts).state[1].text.find("shading as OpenGL"), std::string::npos);
+    applyKey(scene, view, 'm');
+    EXPECT_FALSE(scene.matchOpenGL);
 }
 
 // With a model the overlay names the file as given and what it holds.

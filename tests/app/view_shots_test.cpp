@@ -106,6 +106,14 @@ TEST(RastershotCommand, NamesABackgroundOtherThanWhite) {
     EXPECT_NE(rastershotCommand(s, "p").find(" --background black "), std::string::npos);
 }
 
+// The as-OpenGL shading changes the software picture: a saved view in it says so, and only then.
+TEST(RastershotCommand, NamesTheAsOpenGLShadingWhenOn) {
+    ShotView s;
+    EXPECT_EQ(rastershotCommand(s, "p").find("--match-opengl"), std::string::npos);
+    s.matchOpenGL = true;
+    EXPECT_NE(rastershotCommand(s, "p").find(" --match-opengl "), std::string::npos);
+}
+
 TEST(RastershotCommand, QuotesAPrefixAShellWouldSplitOrExpand) {
     for (const auto& [prefix, written] :
          {std::pair<std::string, std::string>{"out/view-1", "out/view-1"},

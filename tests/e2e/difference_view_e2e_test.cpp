@@ -388,6 +388,50 @@ TEST_F(DifferenceView, AModelLooksAsRastershotDrawsItOnBothPaths) {
     EXPECT_EQ(errorsAfterHint(run), "");
 }
 
+// 'm' on the duck: the software path shades as OpenGL's state does, exactly as
+// rastershot --match-opengl draws it, in the picture and the difference; the
+// saved command names the mode; 'm' again brings the software path's own back.
+TEST_F(DifferenceView, MShadesTheSoftwarePathAsOpenGLAndTheSavedCommandKeepsIt) {
+    const std::string duck = assimpModels + "/Collada/duck.dae";
+    const fs::path shots = dir / "shots";
+    const Pictures own = rastershot("duck-own", {"--model", duck});
+    const Pictures matched = rastershot("duck-matched", {"--model", duck, "--match-opengl"});
+    EXPECT_NE(own.software, matched.software);
+    ViewerRun run(RV_VIEWER, {{"--model", duck, "--shots", shots.string()}, 1024, 768, true});
+    const RgbImage8 opengl = keep("m-opengl", run.settled());
+    run.typeKey(XK_g);
+    const RgbImage8 software = keep("m-software", run.changedFrom(opengl));
+    EXPECT_EQ(software, own.software);
+
+    run.typeKey(XK_m);
+    run.changedFrom(software);
+    const RgbImage8 asOpenGL = keep("m-as-opengl", run.afterNotices());
+    EXPECT_EQ(asOpenGL, matched.software);
+    run.typeKey(XK_d);
+    const RgbImage8 difference = keep("m-difference", run.changedFrom(asOpenGL));
+    expectDifferenceView(difference, matched.difference);
+
+    run.typeKey(XK_s);
+    const std::string errors = waitForErrorLines(run, 1);
+    EXPECT_NE(errors.find(" --match-opengl "), std::string::npos) << errors;
+    run.afterNotices();
+
+    run.typeKey(XK_m);
+    run.changedFrom(difference);
+    expectDifferenceView(keep("m-own-difference", run.afterNotices()), own.difference);
+    EXPECT_EQ(run.output(), "") << "GL errors";
+}
+
+// --match-opengl on the viewer's command line starts in the mode.
+TEST_F(DifferenceView, MatchOpenGLFlagStartsTheViewerInTheMode) {
+    const Pictures matched = rastershot("square-matched", {"--match-opengl"});
+    ViewerRun run(RV_VIEWER, {{"--match-opengl"}, 1024, 768, true});
+    const RgbImage8 opengl = run.settled();
+    EXPECT_EQ(opengl, matched.opengl);
+    run.typeKey(XK_g);
+    EXPECT_EQ(keep("flag-software", run.changedFrom(opengl)), matched.software);
+}
+
 // 'l', 'v', 'd' and 's' with a model: lighting off leaves the untextured model
 // black on the OpenGL path only, the views and the difference are rastershot's,
 // and the saved command names the model and the lighting and draws the same.

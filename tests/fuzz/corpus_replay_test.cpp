@@ -29,13 +29,19 @@ TEST(FuzzCorpusTest, EverySeedRendersWithoutFaultAndAlikeWithScalarAndVectorShad
         std::ifstream in(file, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         // Clipped and not, whichever the input asks for: past findings predate clipping.
-        for (const bool clipping : {true, false}) {
-            auto fuzzCase = decodeFuzzCase(bytes.data(), bytes.size());
-            fuzzCase->scene.clipping = clipping;
-            std::string difference;
-            EXPECT_NO_THROW(difference = renderFuzzCase(*fuzzCase)) << "clipping " << clipping;
-            EXPECT_EQ(difference, "") << "clipping " << clipping;
-        }
+        // The same again in the as-OpenGL shading, lit per vertex when clipped, unlit when not.
+        for (const bool match : {false, true})
+            for (const bool clipping : {true, false}) {
+                auto fuzzCase = decodeFuzzCase(bytes.data(), bytes.size());
+                fuzzCase->scene.clipping = clipping;
+                fuzzCase->scene.matchOpenGL = match;
+                fuzzCase->scene.lightingEnabled = clipping;
+                const std::string mode = std::string("clipping ") + (clipping ? "on" : "off") +
+                                         (match ? ", as OpenGL" : "");
+                std::string difference;
+                EXPECT_NO_THROW(difference = renderFuzzCase(*fuzzCase)) << mode;
+                EXPECT_EQ(difference, "") << mode;
+            }
     }
 }
 

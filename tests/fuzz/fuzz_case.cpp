@@ -176,6 +176,9 @@ std::unique_ptr<FuzzCase> decodeFuzzCase(const uint8_t* data, size_t size) {
     c->bandHeight = std::max(1 + in.upTo(31), (c->height + 63) / 64);
     // Last again, so that inputs from before decode as they did.
     decodeCrowd(*c, in);
+    // Last again: the as-OpenGL shading, lit per vertex or drawn in the current colour.
+    scene.matchOpenGL = in.flag();
+    scene.lightingEnabled = in.flag();
     return c;
 }
 

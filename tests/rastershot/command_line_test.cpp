@@ -211,6 +211,9 @@ TEST(CommandLine, ModelImportCapsAndLightingAreTakenAsGiven) {
     EXPECT_EQ(none.common.up, std::nullopt) << "the file's own";
     EXPECT_EQ(parseCommandLine({"--up", "Z"}).options.common.up, std::optional<UpAxis>(UpAxis::z));
     EXPECT_EQ(parseCommandLine({"--up=-x"}).options.common.up, std::optional<UpAxis>(UpAxis::minusX));
+    EXPECT_FALSE(none.common.matchOpenGL) << "the software path's own shading unless asked";
+    EXPECT_TRUE(parseCommandLine({"--match-opengl"}).options.common.matchOpenGL);
+    EXPECT_EQ(parseCommandLine({"--match-opengl=yes"}).action, CommandLine::Action::reject);
 }
 
 TEST(CommandLine, ProbeTakesAPixelInsideThePictureAsGiven) {
@@ -247,7 +250,7 @@ TEST(CommandLine, HelpWinsWhereverItStandsAndDocumentsEveryFlag) {
     const std::string_view help = usageText();
     for (const char* flag : {"--renderer", "--size", "--spin", "--tilt", "--zoom", "--pan", "--no-mipmap", "--no-clip",
                              "--no-simd", "--out", "--frames", "--threads", "--stats", "--help", "xvfb-run", "--model",
-                             "--import-memory", "--import-time", "--max-memory", "--gl-lighting", "--up"})
+                             "--import-memory", "--import-time", "--max-memory", "--gl-lighting", "--up", "--match-opengl"})
         EXPECT_NE(help.find(flag), std::string_view::npos) << flag;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,7 +12,8 @@
 namespace rv {
 
 // A directory of the test's own for rastershot's pictures; kept, and named on
-// standard error, when the test fails, so that a person can look at them.
+// standard error, when the test fails (and always with RV_KEEP_SHOTS set, as
+// window tests keep their screenshots), so that a person can look at them.
 class ShotDirectory : public ::testing::Test {
 protected:
     std::filesystem::path dir =
@@ -19,7 +21,7 @@ protected:
 
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override {
-        if (HasFailure())
+        if (HasFailure() || std::getenv("RV_KEEP_SHOTS"))
             std::cerr << "pictures kept in " << dir.string() << "\n";
         else
             std::filesystem::remove_all(dir);

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace rv {
+
+struct SpanShading;
+struct FragmentBatch;
+struct ShadedBatch;
+
+// The "as OpenGL" shading of fragment i: what the OpenGL path's fixed-function
+// state gives the same fragment. A textured polygon shows its texel as
+// GL_DECAL does, unlit and without the bump map, filtered and wrapped as the
+// OpenGL path sets its texture; any other shows the vertex colours the vertex
+// stage lit (or took unlit) per vertex, interpolated perspective-correct: the
+// batch holds colour / w, divided back here by the interpolated 1 / w. Every
+// fragment is drawn. The records hold s, t, the level of detail sampled (or
+// the markers) and the interpolated normal, normalised.
+void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
+
+} // namespace rv
