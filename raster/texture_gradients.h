@@ -1,7 +1,9 @@
 #pragma once
 
+#include "math/color.h"
 #include "math/vector3.h"
 #include "raster/opengl_texture_sampling.h"
+#include "raster/slots.h"
 
 namespace rv {
 
@@ -16,11 +18,32 @@ struct ScreenGradients {
     // d/dx and d/dy of (s/w, t/w, 1/w).
     Vector3 dx;
     Vector3 dy;
+    // Where the planes are anchored: a vertex's screen position and its
+    // (s/w, t/w, 1/w), so that a fragment's values can be found anywhere in
+    // its pixel, not only where the span's steps reach.
+    float x0 = 0;
+    float y0 = 0;
+    Vector3 at;
+    // The same for the vertex colour over w, for a polygon with vertex colours.
+    Color colorAt{0, 0, 0, 0};
+    Color colorDx{0, 0, 0, 0};
+    Color colorDy{0, 0, 0, 0};
+    // False where there is no plane (three vertices on one line, or not
+    // finite): fragments then keep the values the span stepped to.
+    bool exact = false;
+    bool colors = false;
 };
 
 // The plane through three screen vertices, solved in double; zero for three
-// vertices on one line (or not finite), which OpenGL would magnify.
-ScreenGradients planeGradients(const VertexRef& a, const VertexRef& b, const VertexRef& c);
+// vertices on one line (or not finite), which OpenGL would magnify. The colour
+// planes too when the vertices have `slots` slots with the colour group.
+ScreenGradients planeGradients(const VertexRef& a, const VertexRef& b, const VertexRef& c,
+                               int slots = slot::plainCount);
+
+// (s/w, t/w, 1/w) and the colour over w at the screen point (x, y) of the
+// polygon's planes (exact ones only), each summed in double and rounded once.
+Vector3 texOverWAt(const ScreenGradients& g, float x, float y);
+Color colorOverWAt(const ScreenGradients& g, float x, float y);
 
 // The plane of a polygon, once for all its spans: through its first vertex, the
 // vertex farthest from it and the vertex farthest from the line between those
