@@ -24,9 +24,12 @@ void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, 
     float lod = lodUntextured;
     if (const Texture* texture = material.colorTexture) {
         const bool mipmapping = span.options.mipmapping;
-        const float lambda = mipmapping ? openGLLevelOfDetail(texCoordDerivatives(span.gradients, texOverW),
-                                                              texture->width, texture->height)
-                                        : 0;
+        const float lambda =
+            !mipmapping    ? 0
+            : planes.exact ? quadLevelOfDetail(planes, static_cast<int>(batch.x[i]), static_cast<int>(span.y),
+                                               texture->width, texture->height)
+                           : openGLLevelOfDetail(texCoordDerivatives(planes, texOverW), texture->width,
+                                                 texture->height);
         color = sampleAsOpenGL(*texture->pyramid, mipmapping, lambda, s, t, &lod);
         if (!mipmapping) lod = lodMipmappingOff;
     } else {

@@ -50,6 +50,14 @@ Color colorOverWAt(const ScreenGradients& g, float x, float y);
 // two, so that a sliver's rounding does not tilt the plane of a broad polygon.
 ScreenGradients outlineGradients(const Outline& outline);
 
+// OpenGL's level of detail for the fragment in column x, row y (row 0 at the
+// bottom), as the OpenGL path computes it: once per 2 x 2 quad of pixels, from
+// differences of s and t between pixel centres rather than derivatives at each
+// pixel, so that the quad's four pixels share one lambda. Per-pixel
+// derivatives tip trilinear blends by several steps on every minified texture.
+// A `width` x `height` texture; exact planes only.
+float quadLevelOfDetail(const ScreenGradients& g, int x, int y, int width, int height);
+
 // d(s)/dx = (d(s/w)/dx - s d(1/w)/dx) / (1/w), and so on, at a fragment with
 // the interpolated (s/w, t/w, 1/w) `texOverW`.
 TexCoordDerivatives texCoordDerivatives(const ScreenGradients& g, const Vector3& texOverW);

@@ -134,7 +134,10 @@ TEST(OpenGLLevelOfDetail, IsLog2OfTheLongerFootprintSide) {
 // d/dy (0, 0.2, -0.05): ds/dx = (0.1 - 0.5 * 0.05) / 0.5 = 0.15, dt/dx = (0 - 0.05) / 0.5,
 // ds/dy = (0 + 0.025) / 0.5, dt/dy = (0.2 + 0.05) / 0.5.
 TEST(TextureGradients, GiveTheDerivativesOfSAndTUnderPerspective) {
-    const TexCoordDerivatives d = texCoordDerivatives({{0.1f, 0, 0.05f}, {0, 0.2f, -0.05f}}, {0.25f, 0.5f, 0.5f});
+    ScreenGradients g;
+    g.dx = {0.1f, 0, 0.05f};
+    g.dy = {0, 0.2f, -0.05f};
+    const TexCoordDerivatives d = texCoordDerivatives(g, {0.25f, 0.5f, 0.5f});
     EXPECT_FLOAT_EQ(d.dsdx, 0.15f);
     EXPECT_FLOAT_EQ(d.dtdx, -0.1f);
     EXPECT_FLOAT_EQ(d.dsdy, 0.05f);
