@@ -186,13 +186,16 @@ TEST(TextureGradients, RecoverThePlaneThroughThreeVerticesAndNothingFromALine) {
     EXPECT_FLOAT_EQ(quad.dx.z, 0.001f);
 }
 
-// A 4 x 4 texture whose texels are all different, and its pyramid (2 x 2, 1 x 1).
+// A 4 x 4 texture whose texels are all different, each channel a whole number
+// of 255ths as the OpenGL path's texture stores it (so that the stored texel
+// is the texel), and its pyramid (2 x 2, 1 x 1).
 class ClampedSampling : public ::testing::Test {
 protected:
     ClampedSampling() {
         texture.allocate(4, 4, 3);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) texture.setRGB(x, y, {x / 4.0f, y / 4.0f, (x + 4 * y) / 16.0f, 1});
+            for (int x = 0; x < 4; ++x)
+                texture.setRGB(x, y, {x * 68 / 255.0f, y * 68 / 255.0f, (x + 4 * y) * 16 / 255.0f, 1});
         pyramid = buildPyramid(texture);
         pyramid->source = &texture;
     }
@@ -227,8 +230,37 @@ TEST_F(ClampedSampling, LinearBlendsTexelCentresAndTheBlackBorderPastTheEdge) {
     expectColor(sampleLinearClamped(*pyramid, 0, -2, 1), 0.25f * texel(0, 3) + Color{0, 0, 0, 0},
                 "past the corner: three quarters border");
     // The 1 x 1 level is the mean of all sixteen texels.
-    const Color mean{0.375f, 0.375f, 0.46875f, 1};
+    const Color mean{102 / 255.0f, 102 / 255.0f, 120 / 255.0f, 1};
     EXPECT_EQ(sampleLinearClamped(*pyramid, 2, 0.5f, 0.5f), mean);
+}
+
+// The OpenGL path uploads float texels into an 8-bit texture: each channel is
+// clamped and rounded to the nearest 255th (a tie to the even one), and that is
+// what its filters blend. Filtering the floats leaves up to half a step.
+TEST(StoredTexels, ReadAsTheNearestWholeNumberOf255ths) {
+    struct Case {
+        float stored;
+        float read;
+    };
+    const Case cases[] = {
+        {0.5f, 128 / 255.0f},   // 127.5: the tie goes to the even 128
+        {0.999f, 1},            // 254.7
+        {0.001f, 0},            // 0.26
+        {100.4f / 255, 100 / 255.0f},
+        {1.5f, 1},
+        {-0.25f, 0},
+        {std::nanf(""), 0},
+    };
+    Texture texture;
+    texture.allocate(2, 2, 3);
+    for (const Case& c : cases) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) texture.setRGB(x, y, {c.stored, 0, 1, 1});
+        std::unique_ptr<MipPyramid> pyramid = buildPyramid(texture);
+        pyramid->source = &texture;
+        EXPECT_EQ(sampleNearestClamped(*pyramid, 0.25f, 0.25f).r, c.read) << "stored " << c.stored;
+        EXPECT_EQ(sampleLinearClamped(*pyramid, 0, 0.5f, 0.5f).r, c.read) << "stored " << c.stored << ", linear";
+    }
 }
 
 TEST_F(ClampedSampling, LevelOfDetailChoosesTheFilterAndTheLevels) {
