@@ -34,6 +34,8 @@ ScreenGradients planeGradients(const VertexRef& a, const VertexRef& b, const Ver
     g.x0 = a.x;
     g.y0 = a.y;
     g.at = {a.value[slot::sOverW], a.value[slot::tOverW], a.value[slot::oneOverW]};
+    solve(a.value[slot::depth], b.value[slot::depth], c.value[slot::depth], g.dzdx, g.dzdy);
+    g.zAt = a.value[slot::depth];
     g.exact = true;
     if (slots < slot::count) return g;
     float* const colorAt[] = {&g.colorAt.r, &g.colorAt.g, &g.colorAt.b, &g.colorAt.a};
@@ -60,6 +62,10 @@ Vector3 texOverWAt(const ScreenGradients& g, float x, float y) {
     const double ox = static_cast<double>(x) - g.x0, oy = static_cast<double>(y) - g.y0;
     return {planeAt(g.at.x, g.dx.x, g.dy.x, ox, oy), planeAt(g.at.y, g.dx.y, g.dy.y, ox, oy),
             planeAt(g.at.z, g.dx.z, g.dy.z, ox, oy)};
+}
+
+float depthAt(const ScreenGradients& g, float x, float y) {
+    return planeAt(g.zAt, g.dzdx, g.dzdy, static_cast<double>(x) - g.x0, static_cast<double>(y) - g.y0);
 }
 
 Color colorOverWAt(const ScreenGradients& g, float x, float y) {

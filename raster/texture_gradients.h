@@ -24,6 +24,10 @@ struct ScreenGradients {
     float x0 = 0;
     float y0 = 0;
     Vector3 at;
+    // The same for the depth (clip z / clip w).
+    float zAt = 0;
+    float dzdx = 0;
+    float dzdy = 0;
     // The same for the vertex colour over w, for a polygon with vertex colours.
     Color colorAt{0, 0, 0, 0};
     Color colorDx{0, 0, 0, 0};
@@ -44,6 +48,7 @@ ScreenGradients planeGradients(const VertexRef& a, const VertexRef& b, const Ver
 // polygon's planes (exact ones only), each summed in double and rounded once.
 Vector3 texOverWAt(const ScreenGradients& g, float x, float y);
 Color colorOverWAt(const ScreenGradients& g, float x, float y);
+float depthAt(const ScreenGradients& g, float x, float y);
 
 // The plane of a polygon, once for all its spans: through its first vertex, the
 // vertex farthest from it and the vertex farthest from the line between those

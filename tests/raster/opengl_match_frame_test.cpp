@@ -3,6 +3,7 @@
 // count and vector target giving the one-thread scalar frame to the bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,7 +222,17 @@ TEST(MatchOpenGLFrame, DiffersFromTheDefaultShadingWhichStaysAsItWas) {
     startup.scene.matchOpenGL = false;
     expectSame(before, drawPlain(startup.scene, 64, 64), 64);
     EXPECT_NE(before.colors, matched.colors);
-    EXPECT_EQ(before.depth, matched.depth) << "rows, spans and coverage are the software path's own";
+    // Rows, spans and coverage are the software path's own; the depth is taken at
+    // the pixel's centre, half a pixel's slope from its corner.
+    ASSERT_EQ(before.depth.size(), matched.depth.size());
+    long moved = 0;
+    for (size_t i = 0; i < before.depth.size(); ++i) {
+        ASSERT_EQ(std::isinf(before.depth[i]), std::isinf(matched.depth[i])) << "pixel " << i;
+        if (std::isinf(before.depth[i])) continue;
+        EXPECT_NEAR(before.depth[i], matched.depth[i], 1e-3f) << "pixel " << i;
+        moved += before.depth[i] != matched.depth[i];
+    }
+    EXPECT_GT(moved, 0) << "depths at the centre, not at the corner";
 }
 
 } // namespace

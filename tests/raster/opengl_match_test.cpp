@@ -225,7 +225,7 @@ TEST(TextureGradients, GiveOneLevelOfDetailPerQuadFromPixelCentreDifferences) {
 TEST(TextureGradients, EvaluateThePlanesAtAPointAndKeepNoColourPlaneOffThePlane) {
     std::vector<float> packed;
     std::vector<int> links;
-    // (s/w, t/w, 1/w) = (0.01 x, 0.02 y, 1), colour over w = (0.1 x, 0.05 y, 0.5, 1), one corner bent when asked.
+    // Depth 0.5 + 0.01 x, (s/w, t/w, 1/w) = (0.01 x, 0.02 y, 1), colour over w = (0.1 x, 0.05 y, 0.5, 1), one corner bent when asked.
     auto quad = [&](bool bent) {
         packed.clear();
         links.clear();
@@ -233,7 +233,7 @@ TEST(TextureGradients, EvaluateThePlanesAtAPointAndKeepNoColourPlaneOffThePlane)
         for (int k = 0; k < 4; ++k) {
             const float x = corners[k][0], y = corners[k][1];
             const float red = bent && k == 2 ? 0.2f : 0.1f * x;
-            packed.insert(packed.end(), {x, y, 0.5f, 0.01f * x, 0.02f * y, 1, 0, 0, 1, red, 0.05f * y, 0.5f, 1});
+            packed.insert(packed.end(), {x, y, 0.5f + 0.01f * x, 0.01f * x, 0.02f * y, 1, 0, 0, 1, red, 0.05f * y, 0.5f, 1});
             links.push_back((k + 3) % 4);
         }
         return outlineGradients({packed.data(), links.data(), 4, slot::count});
@@ -245,6 +245,7 @@ TEST(TextureGradients, EvaluateThePlanesAtAPointAndKeepNoColourPlaneOffThePlane)
     EXPECT_FLOAT_EQ(tex.x, 0.025f);
     EXPECT_FLOAT_EQ(tex.y, 0.09f);
     EXPECT_FLOAT_EQ(tex.z, 1);
+    EXPECT_FLOAT_EQ(depthAt(flat, 2.5f, 4.5f), 0.525f);
     expectColor(colorOverWAt(flat, 2.5f, 4.5f), {0.25f, 0.225f, 0.5f, 1}, "colour at (2.5, 4.5)");
     EXPECT_FALSE(quad(true).colors) << "a corner off the colour plane";
     EXPECT_TRUE(quad(true).exact) << "the texture planes stay";
