@@ -35,9 +35,6 @@ FrameSize frameSize() {
 void drawPicture(FrameSize size) {
     const bool inspecting = !viewer.scene.useOpenGL && viewer.view.display == Display::renderer &&
                             viewer.view.inspect != InspectView::picture;
-    // Records cost a little per fragment; other frames do without them. Dropped once on leaving the
-    // views rather than after every view frame, which would allocate and free a record per pixel each time.
-    if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
     viewer.software->setPresentation(viewer.view.present);
     viewer.software->setBackground(viewer.view.background);
     if (viewer.view.display == Display::difference)

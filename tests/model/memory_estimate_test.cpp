@@ -69,7 +69,7 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
         prepareRendering(scene, frame);
         setupCamera(scene, ViewPose{}, width, height);
         BandRenderer renderer(2);
-        for (int k = 0; k < 2; ++k) renderSoftware(scene, frame, renderer, width, height);
+        for (int k = 0; k < 2; ++k) renderSoftware(scene, frame, renderer, width, height, {});
         ASSERT_GT(frame.stats.fragmentsCovered, 10000);
         const std::uint64_t grown = statusBytes("VmHWM") - before;
         // The frame's pixels are counted in both estimates: the difference is the model's part.

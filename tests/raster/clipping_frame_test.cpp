@@ -53,13 +53,13 @@ protected:
     // The frame drawObjects draws at the current view.
     Render render(int size, bool clipping) {
         scene.clipping = clipping;
-        return renderWith(size, [&](FrameBuffer& frame) { drawObjects(scene, frame); });
+        return renderWith(size, [&](FrameBuffer& frame, PixelSink* sink) { drawObjects(scene, frame, {.sink = sink}); });
     }
 
     // The frame the stages draw with no clipping stage between them: each polygon
     // (one loop in index order, as the square's) projected, its edges built, scanned.
     Render renderUnclippedByStages(int size) {
-        return renderWith(size, [&](FrameBuffer& frame) {
+        return renderWith(size, [&](FrameBuffer& frame, PixelSink* sink) {
             for (const SceneObject& object : scene.objects)
                 for (const Polygon& polygon : object.polygons) {
                     std::vector<ScreenVertex> corners;
@@ -68,7 +68,7 @@ protected:
                     std::vector<const ScreenVertex*> loop;
                     for (const ScreenVertex& c : corners) loop.push_back(&c);
                     std::vector<Edge> edges = loopEdges(loop);
-                    scanPolygon(edges, scene, frame, materialOf(object));
+                    scanPolygon(edges, scene, frame, sink, materialOf(object));
                 }
         });
     }
@@ -88,8 +88,8 @@ private:
     template <class Draw> Render renderWith(int size, Draw draw) {
         FrameBuffer frame;
         MemoryImage image(size, size);
-        prepareFrame(frame, size, size, &image);
-        draw(frame);
+        prepareFrame(frame, size, size);
+        draw(frame, &image);
         return {image, std::vector<float>(frame.depth(), frame.depth() + size * size), frame.stats};
     }
 };
