@@ -15,7 +15,8 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     for (const SceneObject& object : scene.objects) {
         const int index = static_cast<int>(materials.size());
         materials.push_back(shadedMaterial(setup, materialOf(object)));
-        for (const Polygon& polygon : object.polygons) sources.push_back({&polygon, index});
+        for (const Polygon& polygon : object.polygons)
+            sources.push_back({object.vertices.data() + polygon.first, polygon.count, index});
     }
     screenPolygons.resize(sources.size());
     const size_t needed = chunkCount(sources.size(), polygonsPerChunk);
@@ -32,10 +33,10 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     c.links.clear();
     c.vertexStart.clear();
     for (size_t p = begin; p < end; ++p) {
-        const Polygon& polygon = *sources[p].polygon;
+        const std::span<const Vertex> polygon(sources[p].vertices, sources[p].count);
         c.clipSpace.clear();
-        for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
-        std::span<const Vertex> vertices = polygon.vertices;
+        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClipSpace(scene, vertex));
+        std::span<const Vertex> vertices = polygon;
         std::span<const Vector4> clipCoords = c.clipSpace;
         // A polygon with nothing to cut, most of them, is read where it is rather
         // than copied through the clipper.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -62,7 +63,8 @@ private:
         std::vector<Edge> edges;
     };
     struct Source {
-        const Polygon* polygon;
+        const Vertex* vertices;
+        std::uint32_t count;
         int object;
     };
 

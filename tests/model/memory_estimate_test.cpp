@@ -78,6 +78,20 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
     }
 }
 
+// The scene's share to the byte: its arrays grown to more than the triangles
+// need (doubling as they are filled) would hold up to twice what the ceiling
+// was told, with every frame, for as long as the model is shown.
+TEST(MemoryEstimate, TheSceneHoldsWhatItsShareSaysAndNoMore) {
+    for (const ImportedModel& model : {torus(3, 6), torus(200, 150)}) {
+        Scene scene;
+        ASSERT_EQ(buildModelScene(scene, model, model.up).error, "");
+        std::uint64_t held = 0;
+        for (const SceneObject& object : scene.objects)
+            held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon);
+        EXPECT_EQ(held, estimateSceneStorage(model)) << model.meshes[0].indices.size() / 3 << " triangles";
+    }
+}
+
 TEST(MemoryEstimate, AModelOverTheCeilingIsRefusedNamingTheFlag) {
     const ImportedModel model = torus(20, 10);
     const std::uint64_t need = estimateSceneBytes(model, 480 * 480);

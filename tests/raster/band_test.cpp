@@ -245,7 +245,7 @@ void colourVertices(Scene& scene) {
         object.vertexColors = true;
         object.colorTexture = nullptr;
         for (Polygon& polygon : object.polygons)
-            for (Vertex& v : polygon.vertices) {
+            for (Vertex& v : object.corners(polygon)) {
                 const Vector4& p = v.position;
                 v.color = {0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x};
             }
@@ -291,7 +291,7 @@ TEST(VertexColours, CornerColoursBlendExactlyOnEveryThreadCountAndTarget) {
     SceneObject& triangle = scene.objects.back();
     triangle.vertexColors = true;
     const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    for (int k = 0; k < 3; ++k) triangle.polygons[0].vertices[static_cast<size_t>(k)].color = corners[k];
+    for (int k = 0; k < 3; ++k) triangle.corners(0)[static_cast<size_t>(k)].color = corners[k];
 
     scene.simd = false;
     const Drawn plain = drawPlain(scene, side, side);

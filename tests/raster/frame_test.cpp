@@ -47,7 +47,7 @@ struct FrameFixture : ::testing::Test {
         drawObjects(scene, frame, {.sink = &image});
         const SceneObject& square = scene.objects[0];
         for (int i = 0; i < 4; ++i)
-            corners[i] = projectVertex(scene, square.polygons[0].vertices[i],
+            corners[i] = projectVertex(scene, square.corners(0)[i],
                                        size, size);
         const ScreenVertex* three[3] = {&corners[0], &corners[1], &corners[2]};
         sOverW = fit(three, &Vector3::x);

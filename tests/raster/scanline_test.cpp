@@ -102,13 +102,14 @@ TEST(DrawObjects, SecondLoopCutsAHole) {
     Scene scene = flatScene();
     SceneObject& object = scene.objects.emplace_back();
     object.diffuse = {0.2f, 0.4f, 0.6f, 1};
-    Polygon& ring = object.polygons.emplace_back();
+    std::vector<Vertex> ring;
     auto corner = [&](float x, float y, int prev) {
         // Window x = (ndc + 1) * 8 in a 16-wide frame.
-        ring.vertices.push_back({{x / 8 - 1, y / 8 - 1, 0, 1}, {0, 0, 1}, 0, 0, prev});
+        ring.push_back({{x / 8 - 1, y / 8 - 1, 0, 1}, {0, 0, 1}, 0, 0, prev});
     };
     corner(2, 2, 3), corner(14, 2, 0), corner(14, 14, 1), corner(2, 14, 2);
     corner(6, 6, 7), corner(10, 6, 4), corner(10, 10, 5), corner(6, 10, 6);
+    object.addPolygon(ring);
     FrameBuffer frame;
     RecordingSink sink(16, 16);
     prepareFrame(frame, 16, 16);
