@@ -81,7 +81,7 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
 void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                       InspectView inspect, int width, int height) {
     beginFrame(scene, pose, width, height, software.shownBackground(), false);
-    software.drawInMemory(scene, frame, width, height, true);
+    software.drawInMemory(scene, frame, width, height, /*withRecords=*/true);
     software.present(falseColourPicture(frame, inspect));
     drawLegendCaption(falseColourLegend(inspect), width, height);
 }
