@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/key_table.h"
 #include "app/view_shots.h"
@@ -12,6 +13,7 @@
 #include "app/window_text.h"
 #include "view/difference_view.h"
 #include "view/draw_frame.h"
+#include "view/pixel_probe.h"
 #include "view/shown_scene.h"
 #include "view/simd_target.h"
 #include "view/software_path.h"
@@ -48,8 +50,43 @@ void drawPicture(FrameSize size) {
                   size.height);
 }
 
+// A ring around the probed pixel, dark outside and light inside, so that it
+// shows on any background and picture; the pixel itself is left uncovered.
+void drawProbeMarker(int x, int y, FrameSize size) {
+    loadPixelProjection(size.width, size.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    auto ring = [&](int r, float grey) {
+        glColor3f(grey, grey, grey);
+        // Pixel centres: a line along x + 0.5 covers exactly column x.
+        const float left = static_cast<float>(x - r) + 0.5f, right = static_cast<float>(x + r) + 0.5f;
+        const float bottom = static_cast<float>(y - r) + 0.5f, top = static_cast<float>(y + r) + 0.5f;
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(left, bottom);
+        glVertex2f(right, bottom);
+        glVertex2f(right, top);
+        glVertex2f(left, top);
+        glEnd();
+    };
+    ring(4, 0);
+    ring(3, 1);
+}
+
+// The probe's panel beside its pixel, and the marker around the pixel.
+void drawProbe(FrameSize size) {
+    if (!viewer.probe) return;
+    const PixelProbe& probe = *viewer.probe;
+    drawProbeMarker(probe.x, probe.y, size);
+    const std::vector<PanelLine> lines = probePanelLines(probe);
+    drawTextPanel(layoutProbePanel(lines, probe.x, probe.y, size.width, size.height, glutTextWidth), size.width,
+                  size.height);
+}
+
 // The notice and the keys overlay over the picture; nothing at all while both are off.
 void drawWindowText(FrameSize size) {
+    drawProbe(size);
     if (!viewer.notice.visible() && !viewer.view.overlay) return;
     OverlayText lines;
     if (viewer.view.overlay) {
@@ -113,7 +150,24 @@ std::string turnModelUp() {
 }
 
 void reshapeWindow(int width, int height) {
-    if (width != 0 && height != 0) glViewport(0, 0, width, height);
+    if (width == 0 || height == 0) return;
+    glViewport(0, 0, width, height);
+    // Rows count from the bottom: after a resize the probed pixel is no longer where its values were read.
+    viewer.probe.reset();
+}
+
+void probePixel(int x, int y) {
+    const FrameSize size = frameSize();
+    const int column = x, row = size.height - 1 - y;
+    if (!insideWindow(column, row, size.width, size.height)) return;
+    drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
+                     viewer.differenceFrames, size.width, size.height, /*withRecords=*/true);
+    PixelProbe probe{column, row, probeSoftware(viewer.frame, viewer.scene, column, row), std::nullopt};
+    const GlPixels& gl = viewer.differenceFrames.readBack;
+    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(size.width) + static_cast<size_t>(column);
+    probe.opengl = probeOpenGL(&gl.rgb[i * 3], gl.depth[i]);
+    std::fprintf(stderr, "rasterview: %s\n", probeLine(probe).c_str());
+    viewer.probe = probe;
 }
 
 void idleRedraw() {

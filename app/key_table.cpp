@@ -97,6 +97,7 @@ constexpr MouseBinding mouseActions[] = {
     {"left drag", "spin and tilt"},
     {"right drag", "pan"},
     {"wheel", "zoom in and out"},
+    {"middle click", "probe the pixel: both renderers' values there, until a key or a drag"},
 };
 
 std::string frameTime(double ms) {

@@ -14,6 +14,7 @@ KeyOutcome applyKey(Scene& scene, ViewState& view, unsigned char key) {
 }
 
 InputEffect applyMouseButton(ViewPose& pose, MouseDrag& drag, int button, int state, int x, int y) {
+    if (button == mouse::middleButton) return state == mouse::down ? InputEffect::probe : InputEffect::none;
     switch (button) {
     case mouse::leftButton: drag.leftDown = state == mouse::down; break;
     case mouse::rightButton: drag.rightDown = state == mouse::down; break;

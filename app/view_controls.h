@@ -11,8 +11,9 @@
 namespace rv {
 
 // What the window has to do after an input event. `save` writes the current
-// view's pictures, then redraws; `turnUp` turns the model to its next up axis, then redraws.
-enum class InputEffect { none, redraw, save, quit, turnUp };
+// view's pictures, then redraws; `turnUp` turns the model to its next up axis,
+// then redraws; `probe` reports both renderers' values at the pointer's pixel.
+enum class InputEffect { none, redraw, save, quit, turnUp, probe };
 
 // What the window shows: the picture of the renderer scene.useOpenGL selects,
 // or the difference of both renderers' pictures.
@@ -63,7 +64,8 @@ struct MouseDrag {
 };
 
 // Tracks the left and right buttons and steps the zoom on every wheel call, press
-// and release alike, as GLUT reports both for one notch. A model's zoom stays
+// and release alike, as GLUT reports both for one notch. Pressing the middle
+// button probes the pixel under it; its release does nothing. A model's zoom stays
 // within the steps the camera draws (modelZoomOut to modelZoomIn from the start).
 InputEffect applyMouseButton(ViewPose& pose, MouseDrag& drag, int button, int state, int x, int y);
 

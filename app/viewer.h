@@ -11,6 +11,7 @@
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
 #include "view/difference_view.h"
+#include "view/pixel_probe.h"
 #include "view/shown_scene.h"
 #include "view/software_window.h"
 
@@ -45,6 +46,8 @@ struct Viewer {
     DifferenceFrames differenceFrames;
     // The last frame's picture, to glFinish, for the overlay; negative before the first frame.
     double lastFrameMs = -1;
+    // The middle button's last probe, shown in a panel beside its pixel until other input changes the view.
+    std::optional<PixelProbe> probe;
 };
 
 extern Viewer viewer;

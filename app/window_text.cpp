@@ -42,4 +42,33 @@ WindowText layoutWindowText(const std::string& notice, const OverlayText& overla
     return out;
 }
 
+TextPanel layoutProbePanel(std::span<const PanelLine> lines, int px, int py, int width, int height,
+                           const MeasureText& measure) {
+    const PanelBox area{margin, margin, std::min(width - 2 * margin, probeWidth), height - 2 * margin};
+    if (area.width <= 0 || area.height <= 0) return {};
+    TextPanel panel = layoutLines(lines, area, measure);
+    if (!panel.shown()) return panel;
+    // Clear of the pixel by a few pixels, so that the marker around it shows too.
+    constexpr int gap = 8;
+    const PanelBox& box = panel.box;
+    int x = px + gap;
+    if (x + box.width > width - margin) x = px - gap - box.width;
+    int y = py + gap;
+    if (y + box.height > height - margin) y = py - gap - box.height;
+    x = std::clamp(x, margin, std::max(margin, width - margin - box.width));
+    y = std::clamp(y, margin, std::max(margin, height - margin - box.height));
+    const int dx = x - box.x, dy = y - box.y;
+    panel.box.x += dx;
+    panel.box.y += dy;
+    for (PanelText& text : panel.texts) {
+        text.x += dx;
+        text.y += dy;
+    }
+    for (PanelSwatch& swatch : panel.swatches) {
+        swatch.x += dx;
+        swatch.y += dy;
+    }
+    return panel;
+}
+
 } // namespace rv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,12 @@ std::string windowTitle(const SceneFacts& facts);
 // An empty notice or no overlay lines leaves that panel out.
 WindowText layoutWindowText(const std::string& notice, const OverlayText& overlay, int width, int height,
                             const MeasureText& measure);
+
+// The probe's panel beside its pixel (px, py), counted from the lower-left
+// corner: above and to the right of it where there is room, else on the side
+// that has it, so that the pixel itself stays in sight. At most probeWidth wide.
+constexpr int probeWidth = 420;
+TextPanel layoutProbePanel(std::span<const PanelLine> lines, int px, int py, int width, int height,
+                           const MeasureText& measure);
 
 } // namespace rv

@@ -54,6 +54,7 @@ RgbImage8 differenceImage(const Snapshot& software, const Snapshot& opengl, Diff
 void DifferenceTally::add(const DifferenceTally& other) {
     counts.both += other.counts.both;
     counts.equal += other.counts.equal;
+    counts.close += other.counts.close;
     counts.softwareOnly += other.counts.softwareOnly;
     counts.openglOnly += other.counts.openglOnly;
     counts.largest = std::max(counts.largest, other.counts.largest);
@@ -84,6 +85,7 @@ DifferenceTally differenceRows(const Snapshot& software, const Snapshot& opengl,
             ++c.both;
             const int d = largestChannelDifference(s, g);
             sum += d;
+            c.close += d <= difference::close;
             c.largest = std::max(c.largest, d);
             if (d == 0) {
                 ++c.equal;
@@ -111,9 +113,10 @@ DifferenceTally differenceRows(const Snapshot& software, const Snapshot& opengl,
 std::string describe(const DifferenceCounts& c) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "difference: %ld pixels drawn by both (%ld equal, %ld differ; largest channel difference %d/255, "
-                  "mean %.2f/255), %ld by software only, %ld by OpenGL only",
-                  c.both, c.equal, c.both - c.equal, c.largest, c.mean, c.softwareOnly, c.openglOnly);
+                  "difference: %ld pixels drawn by both (%ld equal, %ld differ, %ld within %d/255; largest channel "
+                  "difference %d/255, mean %.2f/255), %ld by software only, %ld by OpenGL only",
+                  c.both, c.equal, c.both - c.equal, c.close, difference::close, c.largest, c.mean, c.softwareOnly,
+                  c.openglOnly);
     return line;
 }
 

@@ -22,6 +22,10 @@ struct DifferenceCounts {
     long equal = 0;
     long softwareOnly = 0;
     long openglOnly = 0;
+    // Of the pixels both drew, those whose largest channel difference is at most
+    // difference::close: what a comparison of two rasterizers calls agreement,
+    // where exact equality would count every rounding step as a difference.
+    long close = 0;
     // Largest channel difference over the pixels both drew, in 1/255 steps.
     int largest = 0;
     // Mean of each pixel's largest channel difference over the pixels both drew.
@@ -30,6 +34,8 @@ struct DifferenceCounts {
 
 // Fixed colours of the picture that differenceImage draws.
 namespace difference {
+// The largest channel difference, in 1/255 steps, that still counts as close.
+constexpr int close = 2;
 constexpr std::uint8_t softwareOnly[3] = {0, 90, 255};
 constexpr std::uint8_t openglOnly[3] = {230, 0, 230};
 // Both drew differently: by 1 in 255, and by 255 in 255.

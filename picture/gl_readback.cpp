@@ -32,6 +32,15 @@ void readBackPixels(int width, int height, GlPixels& pixels) {
     glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, pixels.depth.data());
 }
 
+GlPixel readBackPixel(int x, int y) {
+    GlPixel pixel;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.rgb);
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &pixel.depth);
+    return pixel;
+}
+
 void toSnapshot(const GlPixels& pixels, int begin, int end, Snapshot& shot) {
     const size_t row = static_cast<size_t>(pixels.width);
     for (int y = begin; y < end; ++y) {

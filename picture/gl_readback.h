@@ -25,6 +25,14 @@ struct GlPixels {
 // cost a page fault every 4 KiB.
 void readBackPixels(int width, int height, GlPixels& pixels);
 
+// One pixel of the back buffer, (x, y) from the lower-left corner, read as
+// readBackPixels reads every pixel: its bytes and its depth as a whole number.
+struct GlPixel {
+    std::uint8_t rgb[3] = {};
+    std::uint32_t depth = 0;
+};
+GlPixel readBackPixel(int x, int y);
+
 // GL rows [begin, end), counted from the bottom, into the same rows of `shot`,
 // a snapshot of the pixels' size: flipped, and covered where the depth is not
 // the cleared one. Rows apart may be converted on different threads.

@@ -21,6 +21,23 @@ struct FragmentRecord {
     // Tells neighbouring spans apart: the span's row, its pair index on that row
     // and its polygon, the same whatever thread drew it.
     std::int32_t span = 0;
+    // The scene object and the polygon (its place among all the frame's polygons,
+    // objects in turn) the fragment came from: what a probe of the pixel names.
+    std::int32_t object = 0;
+    std::int32_t polygon = 0;
+};
+
+// Where a span's fragments come from, handed down to their records.
+struct SpanOrigin {
+    std::int32_t span = 0;
+    std::int32_t object = 0;
+    std::int32_t polygon = 0;
+};
+
+// A polygon's place in the frame: its object and its index among all the frame's polygons.
+struct PolygonPlace {
+    int object = 0;
+    int polygon = 0;
 };
 
 // Markers for FragmentRecord::lod.
@@ -30,6 +47,11 @@ constexpr float lodUntextured = -2;
 // The span tag of pair `pair` (0 for the leftmost span) on `row` of polygon `polygon`.
 inline std::int32_t spanTag(int row, int pair, int polygon) {
     return static_cast<std::int32_t>((row & 1) | ((pair & 1) << 1) | ((polygon & 3) << 2));
+}
+
+// The origin of pair `pair` on `row` of the polygon at `place`.
+inline SpanOrigin spanOrigin(int row, int pair, PolygonPlace place) {
+    return {spanTag(row, pair, place.polygon), place.object, place.polygon};
 }
 
 } // namespace rv

@@ -142,7 +142,7 @@ int startWalk(std::span<const Edge> edges, int end, ScanScratch& scratch, const 
 } // namespace
 
 void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                 RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume) {
+                 RowRange rows, PolygonPlace place, ScanScratch& scratch, const ScanResume* resume) {
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return;
     const int stop = startWalk(edges, end, scratch, resume);
@@ -154,7 +154,7 @@ void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const Fra
         if (r < rows.begin) continue;
         for (size_t i = 1; i < list.active.size(); i += 2)
             fillSpan(setup, frame, list.row, *list.active[i - 1], *list.active[i], material,
-                     spanTag(list.row, static_cast<int>(i / 2), polygon));
+                     spanOrigin(list.row, static_cast<int>(i / 2), place));
     }
 }
 

@@ -88,12 +88,12 @@ struct ScanResume {
 
 // Fills one polygon from its edges over `rows` (begin >= 0), pairing the active
 // edges from the left (even-odd rule): what scanning every row from the bottom
-// fills there, bit for bit. `polygon`, the polygon's
-// place in the frame, goes into the span tags of the frame's records. With
+// fills there, bit for bit. `place`, the polygon's object and its index among
+// the frame's polygons, goes into the frame's records. With
 // `resume` (whose row must be rows.begin), the scan starts from a copy of its
 // edges instead of walking the rows below. The edges are only read.
 void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                 RowRange rows, int polygon, ScanScratch& scratch, const ScanResume* resume = nullptr);
+                 RowRange rows, PolygonPlace place, ScanScratch& scratch, const ScanResume* resume = nullptr);
 
 // Walks a polygon's edges over the rows of a frame `height` rows tall as
 // scanPolygon does, filling nothing, and before each row r of `resumeRows`

@@ -63,7 +63,7 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
 } // namespace
 
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const ShadedMaterial& shadedMaterial, std::int32_t spanTag) {
+              const ShadedMaterial& shadedMaterial, const SpanOrigin& origin) {
     // Edges through the eye plane can reach a row with x = inf - inf.
     if (std::isnan(left.x) || std::isnan(right.x)) return;
     const int xStart = columnOf(left.x);
@@ -162,7 +162,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
                 if (!shaded.lit[i]) continue;
                 frame.storePixel(first + i, y, batch.z[i], shaded.colorAt(i));
                 ++plottedCount;
-                if (shading.record) frame.keepRecord(first + i, y, shaded.recordAt(i, spanTag));
+                if (shading.record) frame.keepRecord(first + i, y, shaded.recordAt(i, origin));
             }
             continue;
         }
@@ -190,7 +190,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
                 const int column = static_cast<int>(batch.x[i]);
                 frame.storePixel(column, y, batch.z[i], shaded.colorAt(i));
                 ++plottedCount;
-                if (keepRecords) frame.keepRecord(column, y, shaded.recordAt(i, spanTag));
+                if (keepRecords) frame.keepRecord(column, y, shaded.recordAt(i, origin));
             }
         };
         if (shading.record)

@@ -18,9 +18,10 @@ constexpr float bumpScale = 0.05f;
 // picture of shading every fragment first, without paying for the hidden ones.
 // A fragment without lighting (zero normal, at the eye or a light) is dropped
 // and leaves its pixel as it was. A non-empty span opens one bracket on the
-// frame's output, even when clipping leaves no pixel in it. `spanTag` tells
-// this span from its neighbours in the frame's records (spanTag()).
+// frame's output, even when clipping leaves no pixel in it. `origin` goes into
+// the frame's records: its tag tells this span from its neighbours (spanTag()),
+// its object and polygon name where the fragments came from.
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const ShadedMaterial& material, std::int32_t spanTag = 0);
+              const ShadedMaterial& material, const SpanOrigin& origin = {});
 
 } // namespace rv

@@ -78,9 +78,10 @@ struct ShadedBatch {
     alignas(64) float unitNormal[3][shadingBatch];
 
     Color colorAt(int i) const { return {color[0][i], color[1][i], color[2][i], color[3][i]}; }
-    // The record of fragment i, tagged with its span.
-    FragmentRecord recordAt(int i, std::int32_t span) const {
-        return {lod[i], s[i], t[i], {unitNormal[0][i], unitNormal[1][i], unitNormal[2][i]}, span};
+    // The record of fragment i, tagged with its span's origin.
+    FragmentRecord recordAt(int i, const SpanOrigin& origin) const {
+        return {lod[i],      s[i],          t[i], {unitNormal[0][i], unitNormal[1][i], unitNormal[2][i]},
+                origin.span, origin.object, origin.polygon};
     }
 };
 

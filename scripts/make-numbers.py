@@ -3,7 +3,7 @@
 
     scripts/make-numbers.py [--quick] [BUILD_DIR]      (default: build)
 
-Each table lives between `<!-- numbers:NAME -->` and `<!-- /numbers -->`; this
+The agreement table comes from scripts/agreement.py. Each table lives between `<!-- numbers:NAME -->` and `<!-- /numbers -->`; this
 script replaces what is between them and nothing else. Above each table it
 writes the commands that measured it and the machine they ran on, and every
 ratio in a table comes from the one run of that table: on a shared machine
@@ -26,6 +26,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "numbers"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import agreement  # noqa: E402
 from bench_runs import read_benchmarks  # noqa: E402
 from code_state import code_stamp  # noqa: E402
 from readme_blocks import splice  # noqa: E402
@@ -268,6 +270,8 @@ def main():
     blocks["grid"] = grid_table(settings, machine)
     blocks["profile"] = profile_table(settings, machine)
     blocks["frame"] = frame_table(settings, machine, os.environ.get("RV_NUMBERS_ON_XVFB") == "1")
+    # Counts, not times: the same on every run of the same code, so --quick measures it in full.
+    blocks["agreement"] = agreement.readme_block(settings.shot, os.path.join(ROOT, "out", "agreement"))[0]
 
     readme = os.path.join(ROOT, "README.md")
     with open(readme) as f:

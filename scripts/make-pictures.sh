@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates docs/images/, then every table of figures in the README through
-# scripts/make-numbers.py. The window's own pictures come from
+# scripts/make-numbers.py (which takes the agreement table from scripts/agreement.py). The window's own pictures come from
 # scripts/make-window-pictures.sh. For each view, one `rastershot --renderer both`
 # writes the software picture, the OpenGL picture and their difference, and
 # for two views `--show all` writes the false-colour views of the software frame.
@@ -49,6 +49,22 @@ for model in "duck|Collada/duck.dae" "spider|OBJ/spider.obj" "engine|glTF2/2Cyli
   "$shot" --renderer both --quiet --model "$models/$file" --out "docs/images/model-$name" 2>"docs/images/model-$name.txt"
   echo "docs/images/model-$name-{software,opengl,diff}.png: $(cat "docs/images/model-$name.txt")" >&2
   rm "docs/images/model-$name.txt"
+done
+
+# The software path shaded as the OpenGL path's fixed-function state shades,
+# beside OpenGL: what is left is the rasterizers' own rules. Until rastershot
+# has --match-opengl these show the specified shading.
+match=()
+if "$shot" --help | grep -q -- '--match-opengl'; then
+  match=(--match-opengl)
+fi
+for scene in "square|" "duck|--model $models/Collada/duck.dae" \
+  "engine|--model $models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb"; do
+  IFS='|' read -r name flags <<<"$scene"
+  # shellcheck disable=SC2086 # the flags are words on purpose
+  "$shot" --renderer both --quiet "${match[@]}" $flags --out "docs/images/as-opengl-$name" 2>"docs/images/as-opengl-$name.txt"
+  echo "docs/images/as-opengl-$name-{software,opengl,diff}.png${match[*]:+ ${match[*]}}: $(cat "docs/images/as-opengl-$name.txt")" >&2
+  rm "docs/images/as-opengl-$name.txt"
 done
 
 # False-colour views of the software frame at two views, for the README's row of them.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The viewer's own window in docs/images/, at its start-up size of 480 x 480:
-# the difference view with its legend and the keys overlay, as the headless
+# the difference view with its legend, the keys overlay and the probe's panel, as the headless
 # tour (build/viewer_tour, the same as `make run` without a display) shows them.
 #   scripts/make-window-pictures.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -15,4 +15,5 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p docs/images
 cp "$scratch/6-difference-view.png" docs/images/window-difference-view.png
 cp "$scratch/7-keys-overlay.png" docs/images/window-keys-overlay.png
-echo "docs/images/window-{difference-view,keys-overlay}.png" >&2
+cp "$scratch/9-probe.png" docs/images/window-probe.png
+echo "docs/images/window-{difference-view,keys-overlay,probe}.png" >&2

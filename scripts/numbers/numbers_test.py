@@ -9,9 +9,11 @@ import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import agreement  # noqa: E402
 from bench_runs import read_benchmarks  # noqa: E402
 from code_state import code_stamp  # noqa: E402
-from readme_blocks import splice  # noqa: E402
+from readme_blocks import current_blocks, splice  # noqa: E402
 from tables import compare_table, figure  # noqa: E402
 
 
@@ -91,6 +93,53 @@ class Splice(unittest.TestCase):
         for page, message in cases:
             with self.assertRaisesRegex(ValueError, message, msg=page):
                 splice(page, {"a": "table"})
+
+    def test_one_block_rewritten_leaves_the_others_byte_for_byte(self):
+        page = ("<!-- numbers:a -->\n\nkept | table\n\n<!-- /numbers -->\nprose\n"
+                "<!-- numbers:agreement -->\nold\n<!-- /numbers -->\n")
+        blocks = current_blocks(page)
+        self.assertEqual(blocks, {"a": "\nkept | table\n\n", "agreement": "old\n"})
+        text, replaced = splice(page, {**blocks, "agreement": "new"})
+        self.assertEqual(replaced, ["a", "agreement"])
+        self.assertEqual(text, page.replace("\nold\n", "\n\nnew\n\n"))
+
+
+class Agreement(unittest.TestCase):
+    """The agreement script's reading of rastershot's line and its summary figures."""
+
+    LINE = ("rastershot: wrote x\ndifference: 21630 pixels drawn by both (37 equal, 21593 differ, 354 within 2/255; "
+            "largest channel difference 204/255, mean 30.88/255), 180 by software only, 172 by OpenGL only\n")
+
+    def test_reads_the_difference_line(self):
+        self.assertEqual(agreement.parse_difference(self.LINE),
+                         {"both": 21630, "equal": 37, "close": 354, "largest": 204, "mean": 30.88,
+                          "softwareOnly": 180, "openglOnly": 172})
+        # A line without the close count (an older rastershot) is no figure at all, not a zero.
+        self.assertIsNone(agreement.parse_difference(self.LINE.replace(", 354 within 2/255", "")))
+        self.assertIsNone(agreement.parse_difference("rastershot: no display\n"))
+
+    def test_median_and_worst_over_models_and_the_square_apart(self):
+        def row(key, model, view, value):
+            return {"case": agreement.Case(key, key, model, view, []), "specified": {"share": value}}
+
+        rows = [row("square", None, "start-up", 0.99), row("square", None, "filling", 0.5),
+                row("duck", "d.dae", "start-up", 0.2), row("duck", "d.dae", "turned", 0.9),
+                row("stl", "s.stl", "start-up", 0.4)]
+        s = agreement.summary(rows, "specified")
+        self.assertEqual(s["median"], 0.4)
+        self.assertEqual((s["worst"][0], s["worst"][1].view), (0.2, "start-up"))
+        self.assertEqual((s["square"][0], s["square"][1].view), (0.5, "filling"))
+        self.assertEqual(agreement.summary_line(rows, "specified"),
+                         "specified shading: median over the model views 0.400, worst 0.200 (duck, start-up); "
+                         "square 0.500 (filling).")
+
+    def test_every_scene_at_two_views(self):
+        chosen = agreement.cases()
+        self.assertEqual(len(chosen), 2 * len(agreement.SCENES))
+        self.assertEqual({c.key for c in agreement.cases(["square", "duck"])}, {"square", "duck"})
+        for case in chosen:
+            if case.model:
+                self.assertTrue(os.path.isabs(case.arguments()[1]))
 
 
 class CodeStamp(unittest.TestCase):

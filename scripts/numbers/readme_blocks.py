@@ -38,3 +38,20 @@ def splice(text, blocks):
     if inside:
         raise ValueError(f"block '{inside}' is never closed with {_END}")
     return "".join(out), replaced
+
+
+def current_blocks(text):
+    """Each block's present content by name, so that a script that makes one
+    block can splice it in and leave every other block as it is."""
+    blocks, inside, lines = {}, None, []
+    for line in text.splitlines(keepends=True):
+        bare = line.rstrip("\r\n")
+        begin = _BEGIN.match(bare)
+        if begin and not inside:
+            inside, lines = begin[1], []
+        elif bare == _END and inside:
+            blocks[inside] = "".join(lines)
+            inside = None
+        elif inside:
+            lines.append(line)
+    return blocks

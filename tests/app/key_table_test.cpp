@@ -167,6 +167,35 @@ TEST(WindowText, KeysTakeAtMostHalfTheWindow) {
     }
 }
 
+// The probe's panel stays inside the window and off its pixel, whichever corner the pixel is near.
+TEST(WindowText, ProbePanelSitsBesideItsPixelInsideTheWindow) {
+    const std::vector<PanelLine> lines{{"pixel", "12, 30"}, {"software", "object 0, polygon 5"}, {"OpenGL", "no fragment"}};
+    struct Case {
+        const char* where;
+        int x, y;
+        bool right, above;
+    };
+    for (const Case& c : {Case{"bottom left", 10, 10, true, true}, Case{"top right", 470, 470, false, false},
+                          Case{"top left", 10, 470, true, false}, Case{"bottom right", 470, 10, false, true}}) {
+        const TextPanel panel = layoutProbePanel(lines, c.x, c.y, 480, 480, fakeWidth);
+        ASSERT_TRUE(panel.shown()) << c.where;
+        const PanelBox& b = panel.box;
+        EXPECT_GE(b.x, 0) << c.where;
+        EXPECT_GE(b.y, 0) << c.where;
+        EXPECT_LE(b.right(), 480) << c.where;
+        EXPECT_LE(b.top(), 480) << c.where;
+        EXPECT_EQ(b.x > c.x, c.right) << c.where;
+        EXPECT_EQ(b.y > c.y, c.above) << c.where;
+        EXPECT_FALSE(c.x >= b.x && c.x < b.right() && c.y >= b.y && c.y < b.top()) << c.where << ": covers its pixel";
+        for (const PanelText& t : panel.texts) {
+            EXPECT_GE(t.x, b.x) << c.where << ": " << t.text;
+            EXPECT_LT(t.y, b.top()) << c.where << ": " << t.text;
+            EXPECT_GT(t.y, b.y) << c.where << ": " << t.text;
+        }
+    }
+    EXPECT_FALSE(layoutProbePanel(lines, 1, 1, 4, 4, fakeWidth).shown()) << "no room at all";
+}
+
 } // namespace
 
 } // namespace rv

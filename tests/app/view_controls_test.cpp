@@ -288,13 +288,19 @@ TEST_F(Mouse, AModelsWheelStopsAtTheCamerasLimitsTheSquaresNever) {
     EXPECT_EQ(view.zoom, 0.25f - 100);
 }
 
-TEST_F(Mouse, MiddleAndUnknownButtonsAndBareMotionRedrawWithoutChangingTheView) {
-    press(mouse::middleButton, 70, 80);
+TEST_F(Mouse, UnknownButtonsAndBareMotionRedrawWithoutChangingTheView) {
     move(90, 95);
-    release(mouse::middleButton, 90, 95);
     press(7, 3, 4);
     EXPECT_TRUE(view == ViewPose{});
     EXPECT_TRUE(drag == (MouseDrag{3, 4, false, false}));
+}
+
+TEST_F(Mouse, TheMiddleButtonProbesOnPressOnly) {
+    // The release must not count as a second input: the window closes the probe's panel on other input.
+    EXPECT_EQ(applyMouseButton(view, drag, mouse::middleButton, mouse::down, 70, 80), InputEffect::probe);
+    EXPECT_EQ(applyMouseButton(view, drag, mouse::middleButton, up, 70, 80), InputEffect::none);
+    EXPECT_TRUE(view == ViewPose{});
+    EXPECT_FALSE(drag.leftDown || drag.rightDown);
 }
 
 // 'v' steps the software picture through every view and back; the OpenGL path

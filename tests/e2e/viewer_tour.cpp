@@ -63,7 +63,15 @@ int tour(const std::string& viewerPath, const std::filesystem::path& outDir) {
     keep("7-keys-overlay.png", overlay);
     run.typeKey(XK_h);
     run.typeKey(XK_r);
-    keep("8-back-to-the-start-up-view.png", run.changedFrom(overlay));
+    const RgbImage8 again = run.changedFrom(overlay);
+    keep("8-back-to-the-start-up-view.png", again);
+    // A middle click on the square's middle: both renderers' values at that pixel, in a panel beside it.
+    XSession& x = run.session();
+    x.movePointer(run.windowLeft() + 240, run.windowTop() + 240);
+    x.pressButton(2);
+    x.releaseButton(2);
+    x.sync();
+    keep("9-probe.png", run.changedFrom(again));
     run.typeKey(XK_s);
     run.drawnOut();
     run.typeKey(XK_q);

@@ -71,8 +71,29 @@ TEST_F(DifferencePicture, TellsEveryCaseApartAndCountsIt) {
     const std::set<Rgb> colours{at(diff, 1, 0), at(diff, 2, 0), at(diff, 3, 0), at(diff, 4, 0), at(diff, 5, 0)};
     EXPECT_EQ(colours.size(), 5u);
 
-    EXPECT_NE(describe(counts).find("3 pixels drawn by both (1 equal, 2 differ"), std::string::npos)
+    EXPECT_EQ(counts.close, 2) << "equal, and one step apart";
+    EXPECT_NE(describe(counts).find("3 pixels drawn by both (1 equal, 2 differ, 2 within 2/255;"), std::string::npos)
         << describe(counts);
+}
+
+// Close means a largest channel difference of at most 2 in 255, in any channel, either way.
+TEST_F(DifferencePicture, CloseStopsAtTwoStepsInTheLargestChannel) {
+    set(software, 0, {100, 100, 100});
+    set(opengl, 0, {102, 100, 98});
+    set(software, 1, {100, 100, 100});
+    set(opengl, 1, {100, 97, 100});
+    set(software, 2, {0, 0, 0});
+    set(opengl, 2, {2, 2, 2});
+    set(software, 3, {255, 255, 255});
+    set(opengl, 3, {255, 255, 252});
+    differenceImage(software, opengl, counts);
+    EXPECT_EQ(counts.both, 4);
+    EXPECT_EQ(counts.close, 2);
+    // Counted by rows and added up, as the viewer's bands do, the same.
+    RgbImage8 out(6, 1);
+    DifferenceTally sum;
+    sum.add(differenceRows(software, opengl, 0, 1, out));
+    EXPECT_EQ(sum.total().close, 2);
 }
 
 // A fragment the colour of the background is still drawn: coverage is what each

@@ -143,6 +143,8 @@ void expectSameBits(const FrameOutcome& a, const FrameOutcome& b, const std::str
                                    {r.normal.y, q.normal.y}, {r.normal.z, q.normal.z}})
             ASSERT_TRUE(sameBits(x, y)) << what << ", pixel " << i;
         ASSERT_EQ(r.span, q.span) << what << ", pixel " << i;
+        ASSERT_EQ(r.object, q.object) << what << ", pixel " << i;
+        ASSERT_EQ(r.polygon, q.polygon) << what << ", pixel " << i;
     }
 }
 

@@ -191,7 +191,7 @@ TEST_P(SortedAndTableWalks, FillAlike) {
         const FrameSetup setup(scene, 24, 24);
         ScanScratch scratch;
         scratch.sortedWaitingMost = sortedMost;
-        scanPolygon(edges, setup, FrameView(frame, &image), shadedMaterial(setup, plainMaterial()), rows, 0, scratch);
+        scanPolygon(edges, setup, FrameView(frame, &image), shadedMaterial(setup, plainMaterial()), rows, {}, scratch);
         return captureFrame(frame, image);
     };
     for (const RowRange rows : {RowRange{0, 24}, RowRange{7, 13}}) {

@@ -96,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--up"}, "--up needs a value: AXIS"},
         // A value starting with '-' goes after '=': written apart, it is taken for a missing value.
         Rejected{{"--up", "-z"}, "--up needs a value: AXIS"},
-        Rejected{{"--gl-lighting"}, "--gl-lighting needs a value: on|off"}),
+        Rejected{{"--gl-lighting"}, "--gl-lighting needs a value: on|off"},
+        // Probe: a pixel inside the picture, whichever order --size and --probe come in.
+        Rejected{{"--probe", "240"}, "--probe: expected X,Y such as 240,120, got '240'"},
+        Rejected{{"--probe", "1.5,2"}, "--probe: expected X,Y"}, Rejected{{"--probe", "1,"}, "--probe: expected X,Y"},
+        Rejected{{"--probe", "480,0"}, "--probe: pixel 480,0 is outside the 480x480 picture (x 0 to 479, y 0 to 479"},
+        Rejected{{"--probe", "0,480"}, "--probe: pixel 0,480 is outside"},
+        Rejected{{"--probe=-1,5"}, "--probe: pixel -1,5 is outside"},
+        Rejected{{"--probe", "99,10", "--size", "100x10"}, "--probe: pixel 99,10 is outside the 100x10 picture"},
+        Rejected{{"--probe", "99999999999,1"}, "--probe: pixel 99999999999,1 is outside any picture"}),
     byArguments);
 
 // Every field spelled out, so that a row states the whole outcome.
@@ -203,6 +211,21 @@ TEST(CommandLine, ModelImportCapsAndLightingAreTakenAsGiven) {
     EXPECT_EQ(none.common.up, std::nullopt) << "the file's own";
     EXPECT_EQ(parseCommandLine({"--up", "Z"}).options.common.up, std::optional<UpAxis>(UpAxis::z));
     EXPECT_EQ(parseCommandLine({"--up=-x"}).options.common.up, std::optional<UpAxis>(UpAxis::minusX));
+}
+
+TEST(CommandLine, ProbeTakesAPixelInsideThePictureAsGiven) {
+    EXPECT_FALSE(parseCommandLine({}).options.probe);
+    for (const auto& args : {std::vector<std::string>{"--probe", "99,9", "--size", "100x10"},
+                             std::vector<std::string>{"--size=100x10", "--probe=+99,9"}}) {
+        const CommandLine c = parseCommandLine(args);
+        ASSERT_EQ(c.action, CommandLine::Action::run) << c.error;
+        ASSERT_TRUE(c.options.probe);
+        EXPECT_EQ(c.options.probe->x, 99);
+        EXPECT_EQ(c.options.probe->y, 9);
+    }
+    const CommandLine corner = parseCommandLine({"--probe", "0,0"});
+    ASSERT_EQ(corner.action, CommandLine::Action::run) << corner.error;
+    EXPECT_EQ(corner.options.probe->x, 0);
 }
 
 TEST(CommandLine, ShowGathersViewsInTheOrderFirstAskedForAndAllMeansEvery) {

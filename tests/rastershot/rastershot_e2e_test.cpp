@@ -62,6 +62,29 @@ TEST_F(RastershotOnX, BothRenderersWriteThreePicturesNameThemGiveASummaryAndThre
         << difference;
 }
 
+// The probe's bytes are the pictures' own at that pixel, counted from the bottom
+// row: near the square's lowest corner, which the mirrored row would miss.
+TEST_F(RastershotOnX, ProbeGivesBothRenderersBytesAtThePixelCountedFromTheBottom) {
+    Xvfb server;
+    const int x = 240, rowFromTop = 320, y = 479 - rowFromTop;
+    const ToolRun run = runTool(RV_RASTERSHOT,
+                                {"--renderer", "both", "--quiet", "--out", prefix(), "--probe",
+                                 std::to_string(x) + "," + std::to_string(y)},
+                                server.display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    auto bytes = [](const std::uint8_t* p) {
+        return "\"bytes\":[" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "]";
+    };
+    const RgbImage8 software = load(file("-software.png")), opengl = load(file("-opengl.png"));
+    const std::uint8_t *s = software.pixel(x, rowFromTop), *g = opengl.pixel(x, rowFromTop);
+    EXPECT_NE(run.out.find(bytes(s) + "},\"opengl\":{\"drawn\":true," + bytes(g) + ",\"depth\":0.9"),
+              std::string::npos)
+        << bytes(s) << " " << bytes(g) << " in " << run.out;
+    const int largest = std::max({std::abs(s[0] - g[0]), std::abs(s[1] - g[1]), std::abs(s[2] - g[2])});
+    EXPECT_NE(run.out.find("\"largestDifference\":" + std::to_string(largest) + "}"), std::string::npos) << run.out;
+}
+
 TEST_F(RastershotOnX, AWindowLargerThanTheScreenIsRefusedBeforeDrawing) {
     Xvfb server; // 1024 x 768
     const ToolRun run =

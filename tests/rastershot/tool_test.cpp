@@ -50,6 +50,31 @@ TEST_F(RastershotTool, StatsWithoutADisplayReportTheSoftwareFrameAndNoGlPoints) 
     EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
 }
 
+// One JSON line on standard output beside the pictures; the OpenGL part is null without that renderer.
+TEST_F(RastershotTool, ProbePrintsTheSoftwareRecordOfAPixelAsOneJsonLine) {
+    const ToolRun run = runTool(RV_RASTERSHOT, {"--out", prefix(), "--quiet", "--probe", "240,240", "--threads", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_EQ(run.out.rfind("{\"x\":240,\"y\":240,\"software\":{\"drawn\":true,\"object\":0,\"polygon\":0,", 0), 0)
+        << run.out;
+    // The square's middle: texture coordinates near the centre, mip-mapped, lit with its upright normal.
+    for (const char* part : {"\"texture\":\"mipmapped\",\"lod\":", "\"normal\":[", "\"bytes\":[",
+                             "\"opengl\":null,\"largestDifference\":null}\n"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " in " << run.out;
+    EXPECT_TRUE(fs::exists(file("-software.png")));
+    // The bytes are the picture's own at that pixel (row 0 at the bottom: 480 - 1 - 240 from the top).
+    const std::optional<RgbImage8> picture = readPng(file("-software.png"));
+    ASSERT_TRUE(picture);
+    const std::uint8_t* p = picture->pixel(240, 239);
+    const std::string bytes = "\"bytes\":[" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+                              std::to_string(p[2]) + "]";
+    EXPECT_NE(run.out.find(bytes), std::string::npos) << bytes << " in " << run.out;
+
+    const ToolRun corner = runTool(RV_RASTERSHOT, {"--out", prefix(), "--quiet", "--probe", "0,0"});
+    ASSERT_EQ(corner.status, 0) << corner.err;
+    EXPECT_EQ(corner.out, "{\"x\":0,\"y\":0,\"software\":{\"drawn\":false},\"opengl\":null,\"largestDifference\":null}\n");
+}
+
 // Behind the eye nothing is in view; unclipped, the square comes out mirrored through the eye.
 TEST_F(RastershotTool, NoClipBringsBackTheUnclippedPicture) {
     for (const bool clipping : {true, false}) {
@@ -193,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RastershotRefuses,
                                            BadRun{{"--out", "/proc/self/rastershot/f"}, "--out: cannot"},
                                            BadRun{{"--out", "/proc/"}, "--out: cannot write '/proc/frame-software.png'"},
                                            BadRun{{"--renderer", "opengl", "--out", "DIR/f"}, "Run it under xvfb-run"},
-                                           BadRun{{"--renderer", "both", "--out", "DIR/f"}, "DISPLAY is not set"}),
+                                           BadRun{{"--renderer", "both", "--out", "DIR/f"}, "DISPLAY is not set"},
+                                           BadRun{{"--probe", "480,0", "--out", "DIR/f"}, "--probe: pixel 480,0 is outside"}),
                          byArguments);
 
 const std::string models = RV_ASSIMP_MODELS;

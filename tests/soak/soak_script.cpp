@@ -215,6 +215,7 @@ void SoakScript::apply(const Gesture& g) {
                 model.panX += dx;
                 model.panY += dy;
             }
+            if (button == middleButton) ++model.probes;
         }
         break;
     }

@@ -53,6 +53,8 @@ struct ViewModel {
     int inspect = 0;
     // Views saved with 's'.
     long saves = 0;
+    // Middle-button presses: each probes a pixel and prints one line.
+    long probes = 0;
     // The keys overlay ('h', F1) is open.
     bool overlay = false;
     // 'p' presses: the software frame as one image; the same pixels as GL points.

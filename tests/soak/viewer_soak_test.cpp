@@ -229,18 +229,24 @@ long checkOutput(const std::string& text) {
     return n;
 }
 
-// One "saved" line on standard error and three pictures in `dir` per save, nothing else.
-void checkSaves(const std::string& errors, const std::filesystem::path& dir, long saves) {
+// One "saved" line on standard error and three pictures in `dir` per save, one
+// "probe" line per middle-button press, nothing else.
+void checkSaves(const std::string& errors, const std::filesystem::path& dir, long saves, long probes) {
+    static const std::regex probeLine(
+        "rasterview: probe [0-9]+,[0-9]+: software: (no fragment|object .*); OpenGL: (no fragment|colour .*)");
     std::istringstream lines(errors);
-    long saved = 0;
+    long saved = 0, probed = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line == "rasterview: press h for the keys") continue;
         if (line.rfind("rasterview: saved ", 0) == 0)
             ++saved;
+        else if (std::regex_match(line, probeLine))
+            ++probed;
         else if (line.rfind("rasterview: ", 0) == 0)
             ADD_FAILURE() << "standard error holds \"" << line << "\"";
     }
     EXPECT_EQ(saved, saves) << "lines saying a view was saved";
+    EXPECT_EQ(probed, probes) << "lines of a pixel probed";
     long files = 0;
     if (std::filesystem::exists(dir))
         for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.file_size() > 0;
@@ -321,7 +327,7 @@ TEST_F(ViewerSoak, SurvivesALongSeededSessionAndComesBackToItsFirstPictures) {
         ASSERT_TRUE(status) << "the viewer is still running after 'q'";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the viewer " << describeWaitStatus(*status);
         const long errorLines = checkOutput(run.output());
-        checkSaves(run.errorOutput(), savedViews, soak->model().view().saves);
+        checkSaves(run.errorOutput(), savedViews, soak->model().view().saves, soak->model().view().probes);
         std::printf("start-up and random events %.1f s; %ld GL error lines\n", randomSeconds, errorLines);
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();

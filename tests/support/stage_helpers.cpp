@@ -41,7 +41,7 @@ void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& fram
                  const Material& material) {
     ScanScratch scratch;
     const FrameSetup setup(scene, frame.width(), frame.height());
-    scanPolygon(edges, setup, FrameView(frame, sink), shadedMaterial(setup, material), {0, frame.height()}, 0, scratch);
+    scanPolygon(edges, setup, FrameView(frame, sink), shadedMaterial(setup, material), {0, frame.height()}, {}, scratch);
 }
 
 void fillSpan(const Scene& scene, FrameBuffer& frame, PixelSink* sink, int y, const Edge& left, const Edge& right,

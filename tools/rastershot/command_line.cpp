@@ -36,6 +36,29 @@ std::string readPan(std::string_view text, ShotOptions& o) {
     return {};
 }
 
+// Checked against --size once every flag is read: the size may come after it.
+std::string readProbe(std::string_view text, ShotOptions& o) {
+    const std::string bad = "--probe: expected X,Y such as 240,120, got '" + std::string(text) + "'";
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return bad;
+    std::errc whyX{}, whyY{};
+    const std::optional<int> x = parseWhole<int>(text.substr(0, comma), whyX);
+    const std::optional<int> y = parseWhole<int>(text.substr(comma + 1), whyY);
+    if (whyX == std::errc::result_out_of_range || whyY == std::errc::result_out_of_range)
+        return "--probe: pixel " + std::string(text) + " is outside any picture (at most " + std::to_string(maxSide) +
+               " per side)";
+    if (!x || !y) return bad;
+    o.probe = PixelAt{*x, *y};
+    return {};
+}
+
+std::string checkProbe(const ShotOptions& o) {
+    if (!o.probe || (o.probe->x >= 0 && o.probe->y >= 0 && o.probe->x < o.width && o.probe->y < o.height)) return {};
+    return "--probe: pixel " + std::to_string(o.probe->x) + "," + std::to_string(o.probe->y) + " is outside the " +
+           std::to_string(o.width) + "x" + std::to_string(o.height) + " picture (x 0 to " +
+           std::to_string(o.width - 1) + ", y 0 to " + std::to_string(o.height - 1) + ", row 0 at the bottom)";
+}
+
 std::string readRenderer(std::string_view text, ShotOptions& o) {
     if (text == "software")
         o.renderer = Renderer::software;
@@ -99,6 +122,7 @@ constexpr Flag<ShotOptions> flags[] = {
     {"--gl-lighting", "on|off", readGlLighting},
     {"--out", "PREFIX", readOut},
     {"--show", "VIEW", readShow},
+    {"--probe", "X,Y", readProbe},
     {"--frames", "N",
      [](std::string_view v, ShotOptions& o) { return readWholeNumber("--frames", v, 1, maxFrames, o.frames); }},
     {"--stats", "",
@@ -120,6 +144,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     const ReadArguments read = readArguments<ShotOptions>(args, {flags, commonFlags<ShotOptions>}, result.options);
     result.action = read.action;
     result.error = read.error;
+    if (result.action == CommandLine::Action::run) {
+        result.error = checkProbe(result.options);
+        if (!result.error.empty()) result.action = CommandLine::Action::reject;
+    }
     return result;
 }
 
@@ -164,6 +192,13 @@ input, and writes the pictures as PNG files (8-bit RGB, top row first).
                       with: depth, lod (mip level), normal (bumped), texcoord
                       (perspective-correct s and t) or spans; repeatable, or
                       all for every view
+  --probe X,Y         prints on standard output one JSON line of what each
+                      renderer drew at pixel X,Y (window coordinates, row 0
+                      at the bottom): the software frame's object, polygon,
+                      depth, s, t, level of detail, normal and colour (floats
+                      and bytes), OpenGL's colour and depth read back, and
+                      their largest channel difference; a renderer that did
+                      not draw is null, a pixel it left empty {"drawn":false}
   --frames N          frames drawn per renderer, 1 to 1000000, for timing;
                       the pictures show the last one (default 1)
   --stats             prints one JSON object per renderer on standard output:

@@ -20,6 +20,11 @@ inline bool drawsOpenGL(Renderer r) { return r != Renderer::software; }
 constexpr int maxSide = 8192;
 constexpr int maxFrames = 1000000;
 
+struct PixelAt {
+    int x = 0;
+    int y = 0;
+};
+
 struct ShotOptions {
     Renderer renderer = Renderer::software;
     int width = 480;
@@ -41,6 +46,8 @@ struct ShotOptions {
     bool stats = false;
     // False-colour views of the software frame, each to PREFIX-software-VIEW.png, in the order first asked for.
     std::vector<InspectView> show;
+    // A pixel in window coordinates (row 0 at the bottom) whose values each renderer reports as one JSON line.
+    std::optional<PixelAt> probe;
 };
 
 struct CommandLine {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "picture/difference.h"
+#include "picture/gl_readback.h"
 #include "picture/png_file.h"
 #include "tools/rastershot/command_line.h"
 #include "tools/rastershot/gl_shot.h"
 #include "tools/rastershot/output_files.h"
 #include "tools/rastershot/software_shot.h"
+#include "view/pixel_probe.h"
 #include "view/shown_scene.h"
 #include "view/software_path.h"
 
@@ -96,8 +98,12 @@ int run(const ShotOptions& options) {
 
     std::vector<RendererReport> reports;
     std::optional<Snapshot> softwareSnapshot;
+    PixelProbe probe;
+    if (o.probe) probe = {o.probe->x, o.probe->y, std::nullopt, std::nullopt};
     if (software) {
         const SoftwareShot shot = shootSoftware(scene, frame, o);
+        // Read before the window's frames below draw into the same buffer.
+        if (o.probe) probe.software = probeSoftware(frame, scene, o.probe->x, o.probe->y);
         if (!write(files.software, shot.snapshot.picture, o.quiet)) return 1;
         for (size_t k = 0; k < shot.views.size(); ++k)
             if (!write(files.views[k], shot.views[k], o.quiet)) return 1;
@@ -116,6 +122,11 @@ int run(const ShotOptions& options) {
     }
     if (opengl) {
         const WindowShot shot = shootInWindow(scene, frame, o, WindowPath::opengl);
+        // The back buffer still holds the OpenGL frame: nothing has swapped or drawn since.
+        if (o.probe) {
+            const GlPixel pixel = readBackPixel(o.probe->x, o.probe->y);
+            probe.opengl = probeOpenGL(pixel.rgb, pixel.depth);
+        }
         if (!write(files.opengl, shot.snapshot.picture, o.quiet)) return 1;
         reports.push_back(
             {"opengl", o.width, o.height, o.frames, std::nullopt, std::nullopt, shot.times, std::nullopt, std::nullopt});
@@ -132,6 +143,7 @@ int run(const ShotOptions& options) {
     }
     if (o.stats)
         for (const RendererReport& report : reports) std::printf("%s\n", toJson(report).c_str());
+    if (o.probe) std::printf("%s\n", probeJson(probe).c_str());
     return 0;
 }
 

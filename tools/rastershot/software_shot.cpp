@@ -8,8 +8,9 @@ namespace rv {
 
 SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& o) {
     BandRenderer renderer(o.common.threads);
-    const FrameTargets targets{
-        .colors = true, .background = backgroundColor(o.common.background), .records = !o.show.empty()};
+    const FrameTargets targets{.colors = true,
+                               .background = backgroundColor(o.common.background),
+                               .records = !o.show.empty() || o.probe.has_value()};
     SoftwareShot shot;
     shot.times = timeFrames(o.frames, [&] {
         setupCamera(scene, o.pose, o.width, o.height);

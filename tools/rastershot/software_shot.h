@@ -21,7 +21,7 @@ struct SoftwareShot {
 // Draws options.frames software frames into memory with options.threads
 // threads, no display involved, on a scene built and prepared for rendering;
 // the camera rewrites its matrix stacks. The frame keeps its colours after, and
-// its fragment records when views were asked for.
+// its fragment records when views or a probe were asked for.
 SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& options);
 
 } // namespace rv
