@@ -37,9 +37,6 @@ FrameSize frameSize() {
 void drawPicture(FrameSize size) {
     const bool inspecting = !viewer.scene.useOpenGL && viewer.view.display == Display::renderer &&
                             viewer.view.inspect != InspectView::picture;
-    // Records cost a little per fragment; other frames do without them. Dropped once on leaving the
-    // views rather than after every view frame, which would allocate and free a record per pixel each time.
-    if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
     viewer.software->setPresentation(viewer.view.present);
     viewer.software->setBackground(viewer.view.background);
     viewer.scene.unlitColor = captionColor(viewer.view.background);
@@ -165,9 +162,8 @@ void probePixel(int x, int y) {
     const FrameSize size = frameSize();
     const int column = x, row = size.height - 1 - y;
     if (!insideWindow(column, row, size.width, size.height)) return;
-    viewer.frame.keepRecords();
     drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
-                     viewer.differenceFrames, size.width, size.height);
+                     viewer.differenceFrames, size.width, size.height, /*withRecords=*/true);
     PixelProbe probe{column, row, probeSoftware(viewer.frame, viewer.scene, column, row), std::nullopt};
     const GlPixels& gl = viewer.differenceFrames.readBack;
     const size_t i = static_cast<size_t>(row) * static_cast<size_t>(size.width) + static_cast<size_t>(column);

@@ -23,7 +23,7 @@ ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& 
 }
 
 void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                      GlTextures& textures, DifferenceFrames& kept, int width, int height) {
+                      GlTextures& textures, DifferenceFrames& kept, int width, int height, bool withRecords) {
     beginFrame(scene, pose, width, height, software.shownBackground());
     renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
     // The read-back waits for the GL, whose threads take every core: the
@@ -60,7 +60,7 @@ void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, So
         }
         const std::lock_guard<std::mutex> lock(merging);
         tally.add(band);
-    });
+    }, withRecords);
     pictures.counts = tally.total();
 }
 
@@ -81,8 +81,7 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
 void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                       InspectView inspect, int width, int height) {
     beginFrame(scene, pose, width, height, software.shownBackground(), false);
-    frame.keepRecords();
-    software.drawInMemory(scene, frame, width, height);
+    software.drawInMemory(scene, frame, width, height, /*withRecords=*/true);
     software.present(falseColourPicture(frame, inspect));
     drawLegendCaption(falseColourLegend(inspect), width, height);
 }

@@ -31,9 +31,9 @@ struct DifferenceFrames {
 // holding the OpenGL frame.
 ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                               GlTextures& textures, int width, int height);
-// The same into `kept`, reusing its storage.
+// The same into `kept`, reusing its storage; `frame` keeps its fragment records `withRecords`.
 void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                      GlTextures& textures, DifferenceFrames& kept, int width, int height);
+                      GlTextures& textures, DifferenceFrames& kept, int width, int height, bool withRecords = false);
 
 // The difference view's frame into the back buffer, not yet swapped: the
 // difference of both pictures, drawn as rastershot draws it, in one pixel

@@ -25,42 +25,39 @@ SoftwareWindow::SoftwareWindow(int threads, Presentation shown) : renderer(threa
 void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int height) {
     if (renderer.threads() == 1 && presentation == Presentation::points) {
         // Each passing fragment becomes a point as it is drawn, overdraw included.
-        if (frame.keepsColors()) frame.dropColors();
-        frame.output = &points;
-        renderSoftware(scene, frame, renderer, width, height);
+        renderSoftware(scene, frame, renderer, width, height, {.sink = &points});
         return;
     }
     // Kept over the window's own background, so that an uncovered pixel shows as the clear does.
-    frame.keepColors(backgroundColor(background));
-    frame.output = nullptr;
+    const FrameTargets kept{.colors = true, .background = backgroundColor(background)};
     if (presentation == Presentation::points) {
-        renderSoftware(scene, frame, renderer, width, height);
+        renderSoftware(scene, frame, renderer, width, height, kept);
         sendCoveredPixels(frame, points);
         return;
     }
     bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     // Each band's thread converts its own rows while others still draw.
-    renderSoftware(scene, frame, renderer, width, height,
+    renderSoftware(scene, frame, renderer, width, height, kept,
                    [&](RowRange rows) { toWindowBytes(frame, rows, bytes.data()); });
     presentBytes(width, height);
 }
 
-Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height) {
+Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height,
+                                      bool withRecords) {
     Snapshot shot;
-    drawInMemory(scene, frame, width, height, shot);
+    drawInMemory(scene, frame, width, height, shot, {}, withRecords);
     return shot;
 }
 
 void SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
-                                  const std::function<void(RowRange)>& afterBand) {
-    frame.keepColors(backgroundColor(background));
-    frame.output = nullptr;
+                                  const std::function<void(RowRange)>& afterBand, bool withRecords) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     shot.picture.width = width;
     shot.picture.height = height;
     shot.picture.rgb.resize(pixels * 3);
     shot.covered.resize(pixels);
-    renderSoftware(scene, frame, renderer, width, height, [&](RowRange rows) {
+    const FrameTargets targets{.colors = true, .background = backgroundColor(background), .records = withRecords};
+    renderSoftware(scene, frame, renderer, width, height, targets, [&](RowRange rows) {
         toSnapshot(frame, rows, shot);
         if (afterBand) afterBand(rows);
     });

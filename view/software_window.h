@@ -37,13 +37,14 @@ public:
     bool setsEveryPixel() const { return presentation == Presentation::image; }
 
     // Draws the frame into memory alone, with the same threads and no GL call,
-    // and returns it as the window would show it (softwareSnapshot).
-    Snapshot drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height);
+    // and returns it as the window would show it (softwareSnapshot); the frame
+    // keeps its colours, and its records `withRecords`.
+    Snapshot drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, bool withRecords = false);
     // The same into `shot`, reusing its storage when it already has the size;
     // `afterBand` then runs on each band's thread once the band's rows of
     // `shot` are done (rows counted from the bottom, as the frame's).
     void drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
-                      const std::function<void(RowRange)>& afterBand = {});
+                      const std::function<void(RowRange)>& afterBand = {}, bool withRecords = false);
 
     // Shows a picture of the whole width x height frame, top row first, in one
     // pixel transfer, as the image presentation shows the software frame.

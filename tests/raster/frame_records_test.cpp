@@ -25,8 +25,7 @@ struct RecordFixture : ::testing::Test {
     VertexMaker v;
 
     RecordFixture() {
-        frame.keepRecords();
-        prepareFrame(frame, side, side, nullptr);
+        prepareFrame(frame, side, side, {.records = true});
     }
 
     // A corner at window (x, y) carrying texture coordinates (s, t) with w = 1.
@@ -38,7 +37,7 @@ struct RecordFixture : ::testing::Test {
     void draw(const std::vector<const ScreenVertex*>& loop, const Texture* colors = nullptr,
               const Texture* bumps = nullptr) {
         std::vector<Edge> edges = loopEdges(loop);
-        scanPolygon(edges, scene, frame, plainMaterial(colors, bumps));
+        scanPolygon(edges, scene, frame, nullptr, plainMaterial(colors, bumps));
     }
     const FragmentRecord& at(int x, int y) const { return frame.records()[y * side + x]; }
     bool drawn(int x, int y) const { return frame.depthAt(x, y) != FrameBuffer::empty; }
@@ -101,7 +100,7 @@ TEST_F(RecordFixture, SpanTagsTellRowsAndPairsApart) {
     // One polygon of two triangles side by side (two loops): every row crosses four edges, two spans.
     std::vector<Edge> edges = loopEdges({corner(0, 0, 0, 0), corner(20, 0, 0, 0), corner(10, 20, 0, 0)});
     for (const Edge& e : loopEdges({corner(30, 0, 0, 0), corner(50, 0, 0, 0), corner(40, 20, 0, 0)})) edges.push_back(e);
-    scanPolygon(edges, scene, frame);
+    scanPolygon(edges, scene, frame, nullptr);
     EXPECT_EQ(frame.stats.spans, 2 * 20) << "rows 0 to 19, two spans each; the apexes' row has none";
     for (int y = 0; y < 20; ++y) {
         EXPECT_EQ(at(10, y).span, spanTag(y, 0, 0)) << "row " << y;
@@ -124,11 +123,8 @@ struct FrameOutcome {
 
 FrameOutcome draw(const Scene& scene, int threads, bool keepRecords) {
     FrameBuffer frame;
-    frame.keepColors();
-    if (keepRecords) frame.keepRecords();
     frame.resize(97, 61);
-    frame.clear();
-    BandRenderer(threads).draw(scene, frame);
+    BandRenderer(threads).draw(scene, frame, {.colors = true, .records = keepRecords});
     const size_t n = 97 * 61;
     FrameOutcome out{{frame.colors(), frame.colors() + n * 3}, {frame.depth(), frame.depth() + n}, frame.stats, {}};
     if (keepRecords) out.records.assign(frame.records(), frame.records() + n);

@@ -44,10 +44,8 @@ struct ProbeScene : ::testing::Test {
         corner(1, 0, 1, 1);
         corner(0, 0, 0, 1);
         prepareRendering(scene, frame);
-        frame.keepColors();
-        frame.keepRecords();
         BandRenderer renderer(1);
-        renderSoftware(scene, frame, renderer, side, side);
+        renderSoftware(scene, frame, renderer, side, side, {.colors = true, .records = true});
     }
     void corner(float x, float y, float s, float t) {
         scene.setTexCoord(s, t);

@@ -8,13 +8,13 @@ namespace rv {
 
 SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& o) {
     BandRenderer renderer(o.common.threads);
-    frame.keepColors(backgroundColor(o.common.background));
-    if (!o.show.empty() || o.probe) frame.keepRecords();
-    frame.output = nullptr;
+    const FrameTargets targets{.colors = true,
+                               .background = backgroundColor(o.common.background),
+                               .records = !o.show.empty() || o.probe.has_value()};
     SoftwareShot shot;
     shot.times = timeFrames(o.frames, [&] {
         setupCamera(scene, o.pose, o.width, o.height);
-        renderSoftware(scene, frame, renderer, o.width, o.height);
+        renderSoftware(scene, frame, renderer, o.width, o.height, targets);
     });
     shot.counts = frame.stats;
     shot.snapshot = softwareSnapshot(frame);
