@@ -10,12 +10,12 @@
 #include "app/view_shots.h"
 #include "app/viewer.h"
 #include "app/window_text.h"
-#include "view/difference_view.h"
-#include "view/draw_frame.h"
+#include "inspection/inspection_frames.h"
+#include "presentation/draw_frame.h"
 #include "view/shown_scene.h"
 #include "view/simd_target.h"
 #include "view/software_path.h"
-#include "view/text_panel_gl.h"
+#include "overlay/text_panel_gl.h"
 
 namespace rv {
 

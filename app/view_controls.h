@@ -3,9 +3,9 @@
 #include <string>
 
 #include "view/background.h"
-#include "view/presentation.h"
+#include "presentation/presentation.h"
 #include "view/view_pose.h"
-#include "picture/inspection_views.h"
+#include "inspection/inspection_views.h"
 #include "scene/scene.h"
 
 namespace rv {

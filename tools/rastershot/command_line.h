@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/inspection_views.h"
-#include "view/common_flags.h"
+#include "inspection/inspection_views.h"
+#include "command_line/common_flags.h"
 #include "view/view_pose.h"
 
 namespace rv {

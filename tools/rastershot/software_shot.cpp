@@ -2,7 +2,7 @@
 
 #include "view/camera.h"
 #include "view/software_path.h"
-#include "view/false_colour_picture.h"
+#include "inspection/inspection_picture.h"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/inspection_views.h"
+#include "inspection/inspection_views.h"
 #include "picture/rgb_image.h"
 #include "raster/frame_buffer.h"
 

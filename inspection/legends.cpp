@@ -1,4 +1,4 @@
-#include "view/legends.h"
+#include "inspection/legends.h"
 
 #include <string>
 

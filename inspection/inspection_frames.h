@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "glref/render_opengl.h"
-#include "view/software_window.h"
-#include "view/view_pictures.h"
+#include "presentation/software_window.h"
+#include "inspection/view_pictures.h"
 #include "view/view_pose.h"
 #include "picture/gl_readback.h"
-#include "picture/inspection_views.h"
+#include "inspection/inspection_views.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
 

@@ -1,4 +1,4 @@
-#include "view/command_flags.h"
+#include "command_line/command_flags.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "picture/difference.h"
-#include "picture/inspection_views.h"
-#include "view/text_panel.h"
+#include "inspection/inspection_views.h"
+#include "overlay/text_panel.h"
 
 namespace rv {
 

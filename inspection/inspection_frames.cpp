@@ -1,4 +1,4 @@
-#include "view/difference_view.h"
+#include "inspection/inspection_frames.h"
 
 #include <GL/gl.h>
 
@@ -6,10 +6,10 @@
 #include <mutex>
 #include <utility>
 
-#include "view/draw_frame.h"
-#include "view/false_colour_picture.h"
-#include "view/legends.h"
-#include "view/text_panel_gl.h"
+#include "presentation/draw_frame.h"
+#include "inspection/inspection_picture.h"
+#include "inspection/legends.h"
+#include "overlay/text_panel_gl.h"
 #include "glref/render_opengl.h"
 #include "picture/gl_readback.h"
 

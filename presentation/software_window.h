@@ -9,8 +9,8 @@
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
 #include "view/background.h"
-#include "view/gl_point_sink.h"
-#include "view/presentation.h"
+#include "presentation/gl_point_sink.h"
+#include "presentation/presentation.h"
 
 namespace rv {
 

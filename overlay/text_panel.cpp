@@ -1,4 +1,4 @@
-#include "view/text_panel.h"
+#include "overlay/text_panel.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "view/text_panel_gl.h"
+#include "overlay/text_panel_gl.h"
 
 #include <GL/glut.h>
 
 #include <string>
 
-#include "view/draw_frame.h"
+#include "presentation/draw_frame.h"
 
 namespace rv {
 

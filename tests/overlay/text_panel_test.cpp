@@ -1,4 +1,4 @@
-#include "view/text_panel.h"
+#include "overlay/text_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "picture/difference.h"
-#include "view/legends.h"
+#include "inspection/legends.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "view/gl_point_sink.h"
+#include "presentation/gl_point_sink.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "view/false_colour_picture.h"
+#include "inspection/inspection_picture.h"
 
 #include <vector>
 

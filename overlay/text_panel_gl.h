@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "view/text_panel.h"
+#include "overlay/text_panel.h"
 
 namespace rv {
 

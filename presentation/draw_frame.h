@@ -1,7 +1,7 @@
 #pragma once
 
 #include "glref/render_opengl.h"
-#include "view/software_window.h"
+#include "presentation/software_window.h"
 #include "view/view_pose.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"

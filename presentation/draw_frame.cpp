@@ -1,4 +1,4 @@
-#include "view/draw_frame.h"
+#include "presentation/draw_frame.h"
 
 #include <GL/gl.h>
 

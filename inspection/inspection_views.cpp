@@ -1,4 +1,4 @@
-#include "picture/inspection_views.h"
+#include "inspection/inspection_views.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "view/software_window.h"
+#include "presentation/software_window.h"
 
 #include <GL/gl.h>
 

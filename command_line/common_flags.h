@@ -11,7 +11,7 @@
 #include "model/up_axis.h"
 #include "model/memory_estimate.h"
 #include "view/background.h"
-#include "view/command_flags.h"
+#include "command_line/command_flags.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "view/common_flags.h"
+#include "command_line/common_flags.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
