@@ -34,7 +34,7 @@ FrameSize frameSize() {
 
 void drawPicture(FrameSize size) {
     const bool inspecting = !viewer.scene.useOpenGL && viewer.view.display == Display::renderer &&
-                            viewer.view.inspect != InspectView::picture;
+                            viewer.view.inspection != InspectionView::picture;
     // Records cost a little per fragment; other frames do without them. Dropped once on leaving the
     // views rather than after every view frame, which would allocate and free a record per pixel each time.
     if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
@@ -44,7 +44,7 @@ void drawPicture(FrameSize size) {
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                             viewer.differenceFrames, size.width, size.height);
     else if (inspecting)
-        drawInspectFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspect,
+        drawInspectionFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspection,
                          size.width, size.height);
     else
         drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures, size.width,

@@ -59,7 +59,7 @@ constexpr KeyBinding bindings[] = {
          // The views show the software frame's own values; the OpenGL path and the difference have none.
          if (s.useOpenGL || v.display == Display::difference)
              return redraw("v shows the software frame's false-colour views: switch to the software path first (g)");
-         v.inspect = nextView(v.inspect);
+         v.inspection = nextView(v.inspection);
          return redraw();
      }},
     {"p", "p", "software frame as GL points / one image",
@@ -127,7 +127,7 @@ constexpr StateLine states[] = {
      'l'},
     {"false-colour view",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {
-         return v.inspect == InspectView::picture ? "" : std::string(viewName(v.inspect)) + " view";
+         return v.inspection == InspectionView::picture ? "" : std::string(viewName(v.inspection)) + " view";
      }},
     {"background",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {

@@ -23,7 +23,7 @@ struct ViewState {
     ViewPose pose;
     Display display = Display::renderer;
     // What the software path shows: its picture or a false-colour view of its frame.
-    InspectView inspect = InspectView::picture;
+    InspectionView inspection = InspectionView::picture;
     // How the software frame reaches the window.
     Presentation present = Presentation::points;
     // The keys overlay; off at start, so the window shows exactly what rastershot draws.

@@ -78,13 +78,13 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
     drawLegendCaption(differenceLegend(kept.pictures.counts), width, height);
 }
 
-void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                      InspectView inspect, int width, int height) {
+void drawInspectionFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                      InspectionView inspection, int width, int height) {
     beginFrame(scene, pose, width, height, software.shownBackground(), false);
     frame.keepRecords();
     software.drawInMemory(scene, frame, width, height);
-    software.present(falseColourPicture(frame, inspect));
-    drawLegendCaption(falseColourLegend(inspect), width, height);
+    software.present(inspectionPicture(frame, inspection));
+    drawLegendCaption(inspectionLegend(inspection), width, height);
 }
 
 } // namespace rv

@@ -45,7 +45,7 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
 // swapped: the frame drawn into memory with its fragment records, the view's
 // colours in one pixel transfer, then the caption with its legend. The records
 // stay kept from frame to frame until the picture is shown again.
-void drawInspectFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                      InspectView inspect, int width, int height);
+void drawInspectionFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                      InspectionView inspection, int width, int height);
 
 } // namespace rv

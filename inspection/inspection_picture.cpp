@@ -6,10 +6,10 @@
 
 namespace rv {
 
-RgbImage8 falseColourPicture(const FrameBuffer& frame, InspectView view) {
+RgbImage8 inspectionPicture(const FrameBuffer& frame, InspectionView view) {
     constexpr float white[3] = {1, 1, 1};
     const std::vector<float> colours =
-        falseColours(view, {frame.width(), frame.height(), frame.depth(), frame.records()}, white);
+        inspectionColours(view, {frame.width(), frame.height(), frame.depth(), frame.records()}, white);
     return windowPicture(colours.data(), frame.width(), frame.height());
 }
 

@@ -42,37 +42,37 @@ float fraction(float v) {
 
 } // namespace
 
-InspectView nextView(InspectView view) {
+InspectionView nextView(InspectionView view) {
     switch (view) {
-    case InspectView::picture: return InspectView::depth;
-    case InspectView::depth: return InspectView::lod;
-    case InspectView::lod: return InspectView::normal;
-    case InspectView::normal: return InspectView::texcoord;
-    case InspectView::texcoord: return InspectView::spans;
-    case InspectView::spans: return InspectView::picture;
+    case InspectionView::picture: return InspectionView::depth;
+    case InspectionView::depth: return InspectionView::lod;
+    case InspectionView::lod: return InspectionView::normal;
+    case InspectionView::normal: return InspectionView::texcoord;
+    case InspectionView::texcoord: return InspectionView::spans;
+    case InspectionView::spans: return InspectionView::picture;
     }
-    return InspectView::picture;
+    return InspectionView::picture;
 }
 
-std::string_view viewName(InspectView view) {
+std::string_view viewName(InspectionView view) {
     switch (view) {
-    case InspectView::picture: return "picture";
-    case InspectView::depth: return "depth";
-    case InspectView::lod: return "lod";
-    case InspectView::normal: return "normal";
-    case InspectView::texcoord: return "texcoord";
-    case InspectView::spans: return "spans";
+    case InspectionView::picture: return "picture";
+    case InspectionView::depth: return "depth";
+    case InspectionView::lod: return "lod";
+    case InspectionView::normal: return "normal";
+    case InspectionView::texcoord: return "texcoord";
+    case InspectionView::spans: return "spans";
     }
     return "picture";
 }
 
-std::optional<InspectView> viewNamed(std::string_view name) {
-    for (const InspectView view : falseColourViews)
+std::optional<InspectionView> viewNamed(std::string_view name) {
+    for (const InspectionView view : inspectionViews)
         if (viewName(view) == name) return view;
     return std::nullopt;
 }
 
-std::vector<float> falseColours(InspectView view, const FrameValues& f, const float background[3]) {
+std::vector<float> inspectionColours(InspectionView view, const FrameValues& f, const float background[3]) {
     const size_t count = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
     std::vector<float> out(count * 3);
     float nearest = INFINITY, farthest = -INFINITY;
@@ -88,23 +88,23 @@ std::vector<float> falseColours(InspectView view, const FrameValues& f, const fl
             std::copy_n(background, 3, p);
             continue;
         }
-        const FragmentRecord& r = f.records[i];
+        const InspectionRecord& r = f.records[i];
         Rgb c{0, 0, 0};
         switch (view) {
-        case InspectView::picture:
-        case InspectView::depth: {
+        case InspectionView::picture:
+        case InspectionView::depth: {
             // Dark to light but never white, so the farthest fragment still stands out from the background.
             const float k = range > 0 ? (f.depth[i] - nearest) / range : 0;
             const float grey = 0.1f + 0.75f * k;
             c = {grey, grey, grey};
             break;
         }
-        case InspectView::lod: c = lodColour(r.lod); break;
-        case InspectView::normal:
+        case InspectionView::lod: c = lodColour(r.lod); break;
+        case InspectionView::normal:
             c = {r.normal.x * 0.5f + 0.5f, r.normal.y * 0.5f + 0.5f, r.normal.z * 0.5f + 0.5f};
             break;
-        case InspectView::texcoord: c = {fraction(r.s), fraction(r.t), 0}; break;
-        case InspectView::spans: c = spanColours[static_cast<unsigned>(r.span) % 8]; break;
+        case InspectionView::texcoord: c = {fraction(r.s), fraction(r.t), 0}; break;
+        case InspectionView::spans: c = spanColours[static_cast<unsigned>(r.span) % 8]; break;
         }
         p[0] = c.r;
         p[1] = c.g;

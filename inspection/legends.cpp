@@ -27,18 +27,18 @@ std::vector<LegendItem> differenceLegend(const DifferenceCounts& c) {
     };
 }
 
-std::vector<LegendItem> falseColourLegend(InspectView view) {
+std::vector<LegendItem> inspectionLegend(InspectionView view) {
     std::vector<LegendItem> items;
     auto add = [&](std::initializer_list<const char*> list) {
         for (const char* w : list) items.push_back(words(w, w));
     };
     switch (view) {
-    case InspectView::picture: return {};
-    case InspectView::depth: add({"depth:", "dark near,", "light far"}); break;
-    case InspectView::lod: add({"lod:", "blue 0,", "green 2,", "yellow 4,", "red 6,", "grey off"}); break;
-    case InspectView::normal: add({"normal:", "rgb = xyz * 0.5 + 0.5"}); break;
-    case InspectView::texcoord: add({"texcoord:", "red s,", "green t", "(fractions)"}); break;
-    case InspectView::spans: add({"spans:", "colours alternate", "per span"}); break;
+    case InspectionView::picture: return {};
+    case InspectionView::depth: add({"depth:", "dark near,", "light far"}); break;
+    case InspectionView::lod: add({"lod:", "blue 0,", "green 2,", "yellow 4,", "red 6,", "grey off"}); break;
+    case InspectionView::normal: add({"normal:", "rgb = xyz * 0.5 + 0.5"}); break;
+    case InspectionView::texcoord: add({"texcoord:", "red s,", "green t", "(fractions)"}); break;
+    case InspectionView::spans: add({"spans:", "colours alternate", "per span"}); break;
     }
     items.push_back(words("(v: next view)", "(v: next)"));
     return items;

@@ -14,6 +14,6 @@ namespace rv {
 std::vector<LegendItem> differenceLegend(const DifferenceCounts& counts);
 
 // A false-colour view's caption: its name, what its colours mean, the key to the next view.
-std::vector<LegendItem> falseColourLegend(InspectView view);
+std::vector<LegendItem> inspectionLegend(InspectionView view);
 
 } // namespace rv

@@ -138,13 +138,13 @@ TEST(Caption, DifferenceLegendSwatchesAreThePicturesColours) {
 }
 
 TEST(Caption, EveryFalseColourViewHasALegendAndTheKeyToTheNext) {
-    for (const InspectView view : falseColourViews) {
-        const std::vector<LegendItem> legend = falseColourLegend(view);
+    for (const InspectionView view : inspectionViews) {
+        const std::vector<LegendItem> legend = inspectionLegend(view);
         ASSERT_GE(legend.size(), 2u);
         EXPECT_EQ(legend.front().full.substr(0, viewName(view).size()), viewName(view));
         EXPECT_EQ(legend.back().full, "(v: next view)");
     }
-    EXPECT_TRUE(falseColourLegend(InspectView::picture).empty());
+    EXPECT_TRUE(inspectionLegend(InspectionView::picture).empty());
 }
 
 struct LinesCase {

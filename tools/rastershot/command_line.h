@@ -40,7 +40,7 @@ struct ShotOptions {
     CommonOptions common;
     bool stats = false;
     // False-colour views of the software frame, each to PREFIX-software-VIEW.png, in the order first asked for.
-    std::vector<InspectView> show;
+    std::vector<InspectionView> inspections;
 };
 
 struct CommandLine {

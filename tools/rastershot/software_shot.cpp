@@ -9,7 +9,7 @@ namespace rv {
 SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& o) {
     BandRenderer renderer(o.common.threads);
     frame.keepColors(backgroundColor(o.common.background));
-    if (!o.show.empty()) frame.keepRecords();
+    if (!o.inspections.empty()) frame.keepRecords();
     frame.output = nullptr;
     SoftwareShot shot;
     shot.times = timeFrames(o.frames, [&] {
@@ -18,7 +18,7 @@ SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& 
     });
     shot.counts = frame.stats;
     shot.snapshot = softwareSnapshot(frame);
-    for (const InspectView view : o.show) shot.views.push_back(falseColourPicture(frame, view));
+    for (const InspectionView view : o.inspections) shot.views.push_back(inspectionPicture(frame, view));
     return shot;
 }
 

@@ -9,7 +9,7 @@ namespace rv {
 // What span filling computed for a fragment that passed the depth test, kept
 // per pixel when asked, so that false-colour views show the values the picture
 // was really made from rather than a second computation of them.
-struct FragmentRecord {
+struct InspectionRecord {
     // The level of detail the colour texture was sampled at (0 for the nearest
     // level-0 texel), or one of the markers below.
     float lod = 0;
@@ -23,7 +23,7 @@ struct FragmentRecord {
     std::int32_t span = 0;
 };
 
-// Markers for FragmentRecord::lod.
+// Markers for InspectionRecord::lod.
 constexpr float lodMipmappingOff = -1;
 constexpr float lodUntextured = -2;
 
