@@ -11,13 +11,13 @@
 #include "app/view_shots.h"
 #include "app/viewer.h"
 #include "app/window_text.h"
-#include "view/difference_view.h"
-#include "view/draw_frame.h"
-#include "view/pixel_probe.h"
+#include "inspection/inspection_frames.h"
+#include "presentation/draw_frame.h"
+#include "inspection/pixel_probe.h"
 #include "view/shown_scene.h"
 #include "view/simd_target.h"
 #include "view/software_path.h"
-#include "view/text_panel_gl.h"
+#include "overlay/text_panel_gl.h"
 
 namespace rv {
 
@@ -36,7 +36,7 @@ FrameSize frameSize() {
 
 void drawPicture(FrameSize size) {
     const bool inspecting = !viewer.scene.useOpenGL && viewer.view.display == Display::renderer &&
-                            viewer.view.inspect != InspectView::picture;
+                            viewer.view.inspection != InspectionView::picture;
     viewer.software->setPresentation(viewer.view.present);
     viewer.software->setBackground(viewer.view.background);
     viewer.scene.unlitColor = captionColor(viewer.view.background);
@@ -44,7 +44,7 @@ void drawPicture(FrameSize size) {
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                             viewer.differenceFrames, size.width, size.height);
     else if (inspecting)
-        drawInspectFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspect,
+        drawInspectionFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspection,
                          size.width, size.height);
     else
         drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures, size.width,

@@ -56,7 +56,7 @@ void FrameBuffer::clearRows(RowRange rows) {
 
 void FrameBuffer::allocateRecords() {
     // Value-initialised once per size, so that no pixel ever holds indeterminate values.
-    recordStore.reset(new FragmentRecord[pixelCount()]());
+    recordStore.reset(new InspectionRecord[pixelCount()]());
     recordPixels = recordStore.get();
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "math/color.h"
-#include "raster/fragment_record.h"
+#include "raster/inspection_record.h"
 #include "raster/frame_targets.h"
 
 namespace rv {
@@ -77,7 +77,7 @@ public:
     // One per pixel, bottom row first; null unless the last draw kept records.
     // Only pixels whose depth holds a fragment have this frame's record; clearing
     // leaves the rest as they were, which keeps it as cheap as without records.
-    const FragmentRecord* records() const { return recordPixels; }
+    const InspectionRecord* records() const { return recordPixels; }
 
     float* depth() { return depthPixels; }
     const float* depth() const { return depthPixels; }
@@ -96,10 +96,10 @@ private:
     // The owned storage below, or null.
     float* depthPixels = nullptr;
     float* colorPixels = nullptr;
-    FragmentRecord* recordPixels = nullptr;
+    InspectionRecord* recordPixels = nullptr;
     std::unique_ptr<float[]> depthStore;
     std::unique_ptr<float[]> colorStore;
-    std::unique_ptr<FragmentRecord[]> recordStore;
+    std::unique_ptr<InspectionRecord[]> recordStore;
     Color background{1, 1, 1, 1};
 };
 

@@ -59,7 +59,7 @@ public:
     float* depthRow(int y) const { return depthPixels + index(0, y); }
     float* colorRow(int y) const { return colorPixels ? colorPixels + index(0, y) * 3 : nullptr; }
     // Stores the record of the fragment just plotted at (x, y), when records are kept.
-    void keepRecord(int x, int y, const FragmentRecord& record) const {
+    void keepRecord(int x, int y, const InspectionRecord& record) const {
         if (recordPixels) recordPixels[index(x, y)] = record;
     }
 
@@ -74,7 +74,7 @@ private:
     int h;
     float* depthPixels;
     float* colorPixels;
-    FragmentRecord* recordPixels;
+    InspectionRecord* recordPixels;
     PixelSink* sink;
     RenderStats* counts;
 };

@@ -133,7 +133,7 @@ TEST(FrameBufferTargets, EachDrawHoldsWhatItsTargetsAskAndNoMore) {
     frame.resize(3, 2);
     frame.clear({.colors = true, .records = true});
     const float* colors = frame.colors();
-    const FragmentRecord* records = frame.records();
+    const InspectionRecord* records = frame.records();
     ASSERT_NE(colors, nullptr);
     ASSERT_NE(records, nullptr);
     frame.clear({.colors = true, .records = true});

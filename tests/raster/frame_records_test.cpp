@@ -39,7 +39,7 @@ struct RecordFixture : ::testing::Test {
         std::vector<Edge> edges = loopEdges(loop);
         scanPolygon(edges, scene, frame, nullptr, plainMaterial(colors, bumps));
     }
-    const FragmentRecord& at(int x, int y) const { return frame.records()[y * side + x]; }
+    const InspectionRecord& at(int x, int y) const { return frame.records()[y * side + x]; }
     bool drawn(int x, int y) const { return frame.depthAt(x, y) != FrameBuffer::empty; }
 };
 
@@ -88,7 +88,7 @@ TEST_F(RecordFixture, NormalIsTheBumpedUnitNormal) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) heights.setValue(x, y, 0.1f * static_cast<float>(x));
     draw({corner(0, 0, 0, 0), corner(20, 0, 1, 0), corner(20, 20, 1, 1), corner(0, 20, 0, 1)}, nullptr, &heights);
-    const FragmentRecord& r = at(10, 10);
+    const InspectionRecord& r = at(10, 10);
     // For t = 0.5 the height differences give (-0.05 * 7 * 0.5 * 0.1, 0, 1) before normalising.
     const float lean = -0.05f * 7 * 0.5f * 0.1f;
     EXPECT_NEAR(r.normal.x, lean / std::sqrt(1 + lean * lean), 1e-4);
@@ -118,7 +118,7 @@ struct FrameOutcome {
     std::vector<float> colors;
     std::vector<float> depth;
     RenderStats stats;
-    std::vector<FragmentRecord> records;
+    std::vector<InspectionRecord> records;
 };
 
 FrameOutcome draw(const Scene& scene, int threads, bool keepRecords) {
@@ -138,7 +138,7 @@ void expectSameBits(const FrameOutcome& a, const FrameOutcome& b, const std::str
     if (a.records.empty() || b.records.empty()) return;
     for (size_t i = 0; i < a.depth.size(); ++i) {
         if (a.depth[i] == FrameBuffer::empty) continue;
-        const FragmentRecord &r = a.records[i], &q = b.records[i];
+        const InspectionRecord &r = a.records[i], &q = b.records[i];
         for (const auto& [x, y] : {std::pair{r.lod, q.lod}, {r.s, q.s}, {r.t, q.t}, {r.normal.x, q.normal.x},
                                    {r.normal.y, q.normal.y}, {r.normal.z, q.normal.z}})
             ASSERT_TRUE(sameBits(x, y)) << what << ", pixel " << i;

@@ -222,7 +222,7 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
                         << targetName(target) << ", round " << round << ", lane " << i << ", channel " << c << ": "
                         << scalar.color[c][i] << " vs " << vector.color[c][i];
                 if (!span.record) continue;
-                const FragmentRecord a = scalar.recordAt(i, {}), b = vector.recordAt(i, {});
+                const InspectionRecord a = scalar.recordAt(i, {}), b = vector.recordAt(i, {});
                 for (const auto& [x, y] : {std::pair{a.lod, b.lod}, {a.s, b.s}, {a.t, b.t}, {a.normal.x, b.normal.x},
                                            {a.normal.y, b.normal.y}, {a.normal.z, b.normal.z}})
                     ASSERT_TRUE(sameBits(x, y)) << targetName(target) << ", round " << round << ", lane " << i

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "picture/gl_readback.h"
-#include "view/difference_view.h"
-#include "view/draw_frame.h"
+#include "inspection/inspection_frames.h"
+#include "presentation/draw_frame.h"
 
 namespace rv {
 

@@ -2,7 +2,7 @@
 
 #include "view/camera.h"
 #include "view/software_path.h"
-#include "view/false_colour_picture.h"
+#include "inspection/inspection_picture.h"
 
 namespace rv {
 
@@ -10,7 +10,7 @@ SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& 
     BandRenderer renderer(o.common.threads);
     const FrameTargets targets{.colors = true,
                                .background = backgroundColor(o.common.background),
-                               .records = !o.show.empty() || o.probe.has_value()};
+                               .records = !o.inspections.empty() || o.probe.has_value()};
     SoftwareShot shot;
     shot.times = timeFrames(o.frames, [&] {
         setupCamera(scene, o.pose, o.width, o.height);
@@ -18,7 +18,7 @@ SoftwareShot shootSoftware(Scene& scene, FrameBuffer& frame, const ShotOptions& 
     });
     shot.counts = frame.stats;
     shot.snapshot = softwareSnapshot(frame);
-    for (const InspectView view : o.show) shot.views.push_back(falseColourPicture(frame, view));
+    for (const InspectionView view : o.inspections) shot.views.push_back(inspectionPicture(frame, view));
     return shot;
 }
 
