@@ -11,13 +11,13 @@
 #include "app/view_shots.h"
 #include "app/viewer.h"
 #include "app/window_text.h"
-#include "view/difference_view.h"
-#include "view/draw_frame.h"
-#include "view/pixel_probe.h"
+#include "inspection/inspection_frames.h"
+#include "presentation/draw_frame.h"
+#include "inspection/pixel_probe.h"
 #include "view/shown_scene.h"
 #include "view/simd_target.h"
 #include "view/software_path.h"
-#include "view/text_panel_gl.h"
+#include "overlay/text_panel_gl.h"
 
 namespace rv {
 
@@ -36,10 +36,7 @@ FrameSize frameSize() {
 
 void drawPicture(FrameSize size) {
     const bool inspecting = !viewer.scene.useOpenGL && viewer.view.display == Display::renderer &&
-                            viewer.view.inspect != InspectView::picture;
-    // Records cost a little per fragment; other frames do without them. Dropped once on leaving the
-    // views rather than after every view frame, which would allocate and free a record per pixel each time.
-    if (!inspecting && viewer.frame.keepsRecords()) viewer.frame.dropRecords();
+                            viewer.view.inspection != InspectionView::picture;
     viewer.software->setPresentation(viewer.view.present);
     viewer.software->setBackground(viewer.view.background);
     viewer.scene.unlitColor = captionColor(viewer.view.background);
@@ -47,7 +44,7 @@ void drawPicture(FrameSize size) {
         drawDifferenceFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
                             viewer.differenceFrames, size.width, size.height);
     else if (inspecting)
-        drawInspectFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspect,
+        drawInspectionFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.view.inspection,
                          size.width, size.height);
     else
         drawFrame(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures, size.width,
@@ -165,9 +162,8 @@ void probePixel(int x, int y) {
     const FrameSize size = frameSize();
     const int column = x, row = size.height - 1 - y;
     if (!insideWindow(column, row, size.width, size.height)) return;
-    viewer.frame.keepRecords();
     drawViewPictures(viewer.scene, viewer.frame, viewer.view.pose, *viewer.software, viewer.glTextures,
-                     viewer.differenceFrames, size.width, size.height);
+                     viewer.differenceFrames, size.width, size.height, /*withRecords=*/true);
     PixelProbe probe{column, row, probeSoftware(viewer.frame, viewer.scene, column, row), std::nullopt};
     const GlPixels& gl = viewer.differenceFrames.readBack;
     const size_t i = static_cast<size_t>(row) * static_cast<size_t>(size.width) + static_cast<size_t>(column);

@@ -65,7 +65,7 @@ constexpr KeyBinding bindings[] = {
          // The views show the software frame's own values; the OpenGL path and the difference have none.
          if (s.useOpenGL || v.display == Display::difference)
              return redraw("v shows the software frame's false-colour views: switch to the software path first (g)");
-         v.inspect = nextView(v.inspect);
+         v.inspection = nextView(v.inspection);
          return redraw();
      }},
     {"p", "p", "software frame as GL points / one image",
@@ -139,7 +139,7 @@ constexpr StateLine states[] = {
      'm'},
     {"false-colour view",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {
-         return v.inspect == InspectView::picture ? "" : std::string(viewName(v.inspect)) + " view";
+         return v.inspection == InspectionView::picture ? "" : std::string(viewName(v.inspection)) + " view";
      }},
     {"background",
      [](const Scene&, const ViewState& v, const WindowFacts&) -> std::string {

@@ -7,7 +7,7 @@
 
 #include "app/view_controls.h"
 #include "view/shown_scene.h"
-#include "view/text_panel.h"
+#include "overlay/text_panel.h"
 
 namespace rv {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "view/background.h"
-#include "view/presentation.h"
+#include "presentation/presentation.h"
 #include "view/view_pose.h"
-#include "picture/inspection_views.h"
+#include "inspection/inspection_views.h"
 #include "scene/scene.h"
 
 namespace rv {
@@ -24,7 +24,7 @@ struct ViewState {
     ViewPose pose;
     Display display = Display::renderer;
     // What the software path shows: its picture or a false-colour view of its frame.
-    InspectView inspect = InspectView::picture;
+    InspectionView inspection = InspectionView::picture;
     // How the software frame reaches the window.
     Presentation present = Presentation::points;
     // The keys overlay; off at start, so the window shows exactly what rastershot draws.

@@ -9,7 +9,7 @@
 #include "model/child_import.h"
 #include "model/memory_estimate.h"
 #include "view/background.h"
-#include "view/view_pictures.h"
+#include "inspection/view_pictures.h"
 #include "view/view_pose.h"
 
 namespace rv {

@@ -10,10 +10,10 @@
 #include "model/child_import.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
-#include "view/difference_view.h"
-#include "view/pixel_probe.h"
+#include "inspection/inspection_frames.h"
+#include "inspection/pixel_probe.h"
 #include "view/shown_scene.h"
-#include "view/software_window.h"
+#include "presentation/software_window.h"
 
 namespace rv {
 

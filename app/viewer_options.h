@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "view/common_flags.h"
-#include "view/presentation.h"
+#include "command_line/common_flags.h"
+#include "presentation/presentation.h"
 
 namespace rv {
 

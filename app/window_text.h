@@ -6,7 +6,7 @@
 
 #include "app/key_table.h"
 #include "view/shown_scene.h"
-#include "view/text_panel.h"
+#include "overlay/text_panel.h"
 
 namespace rv {
 

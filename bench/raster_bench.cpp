@@ -71,16 +71,15 @@ void renderFrames(benchmark::State& state, const Shot& shot, std::int64_t target
     const TargetChoice choice(target);
     FrameBuffer frame;
     MemoryImage image(shot.width, shot.height);
-    prepareFrame(frame, shot.width, shot.height, &image);
-    drawObjects(scene, frame);
+    prepareFrame(frame, shot.width, shot.height);
+    drawObjects(scene, frame, {.sink = &image});
     if (shot.coversFrame && frame.stats.fragmentsPlotted != static_cast<long>(shot.width) * shot.height) {
         state.SkipWithError("the view leaves pixels uncovered");
         return;
     }
     long shaded = 0;
     for (auto _ : state) {
-        frame.clear();
-        drawObjects(scene, frame);
+        drawObjects(scene, frame, {.sink = &image});
         shaded += frame.stats.fragmentsCovered;
         benchmark::DoNotOptimize(image.rgb().data());
     }
@@ -98,11 +97,10 @@ void renderGrid(benchmark::State& state, int n, int width, int height, int threa
     buildPyramids(scene);
     setupView(scene, filling.spin, filling.tilt, filling.zoom, width, height);
     FrameBuffer frame;
-    frame.keepColors();
     frame.resize(width, height);
     BandRenderer renderer(threads);
     for (auto _ : state) {
-        renderer.draw(scene, frame);
+        renderer.draw(scene, frame, {.colors = true});
         benchmark::DoNotOptimize(frame.colors());
     }
     const double triangles = 2.0 * n * n;
@@ -129,11 +127,10 @@ void renderModel(benchmark::State& state, const char* path, int width, int heigh
     buildPyramids(scene);
     setupCamera(scene, ViewPose{}, width, height);
     FrameBuffer frame;
-    frame.keepColors();
     frame.resize(width, height);
     BandRenderer renderer(threads);
     for (auto _ : state) {
-        renderer.draw(scene, frame);
+        renderer.draw(scene, frame, {.colors = true});
         benchmark::DoNotOptimize(frame.colors());
     }
     const double triangles = static_cast<double>(load.triangles);
@@ -199,11 +196,10 @@ void renderInBands(benchmark::State& state, int width, int height, View view, in
     Scene& scene = startupScene.scene;
     setupView(scene, view.spin, view.tilt, view.zoom, width, height);
     FrameBuffer frame;
-    frame.keepColors();
     frame.resize(width, height);
     BandRenderer renderer(threads, bandHeight);
     for (auto _ : state) {
-        renderer.draw(scene, frame);
+        renderer.draw(scene, frame, {.colors = true});
         benchmark::DoNotOptimize(frame.colors());
     }
     state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);

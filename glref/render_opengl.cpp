@@ -115,7 +115,7 @@ void setUpTexture(const SceneObject& object, GLuint name, bool mipmapping, GlTex
 void drawPolygons(const SceneObject& object) {
     for (const Polygon& polygon : object.polygons) {
         glBegin(GL_POLYGON);
-        for (const Vertex& v : polygon.vertices) {
+        for (const Vertex& v : object.corners(polygon)) {
             if (object.vertexColors) glColor4f(v.color.r, v.color.g, v.color.b, v.color.a);
             glTexCoord2f(v.s, v.t);
             glNormal3f(v.normal.x, v.normal.y, v.normal.z);

@@ -34,14 +34,12 @@ constexpr std::uint64_t bytesPerPixel = 40;
 // walked, not kept). Measured: the whole process grows by 457 bytes a triangle
 // with the software renderer and 424 with both (tori of 250 000 and 1 000 000
 // triangles at 1920 x 1080 on two threads: 175 and 502 MiB), of which the
-// scene's polygons below are 200; 257 is the rest, rounded up.
+// scene's polygons were 200 then (one heap block each); 257 is the rest, rounded up.
 constexpr std::uint64_t frameBytesPerTriangle = 272;
 
-// One heap block: glibc rounds a request plus its 8-byte header up to 16 bytes.
-constexpr std::uint64_t heapBlock(std::uint64_t request) { return (request + 8 + 15) / 16 * 16; }
-
-// A polygon of the scene: its record in the object's array and its three corners on the heap.
-constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + heapBlock(3 * sizeof(Vertex));
+// A polygon of the scene: its range in the object's array of polygons and its
+// three corners in the object's array of vertices, both reserved to the size.
+constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + 3 * sizeof(Vertex);
 
 // Per stored texel of a colour texture: 12 bytes of floats and a third more for
 // the pyramid in the software path; the OpenGL path's copy with its mip-maps
@@ -91,9 +89,13 @@ std::uint64_t defaultMemoryCeiling() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
 
+std::uint64_t estimateSceneStorage(const ImportedModel& model) {
+    return triangles(model) * sceneBytesPerTriangle + textureBytes(model);
+}
+
 std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t framePixels) {
     const std::uint64_t n = triangles(model);
-    const std::uint64_t scene = n * sceneBytesPerTriangle + textureBytes(model);
+    const std::uint64_t scene = estimateSceneStorage(model);
     // The imported model is freed before the first frame: the peak is the larger of the two phases.
     const std::uint64_t building = importedBytes(model);
     const std::uint64_t drawing = n * frameBytesPerTriangle + framePixels * bytesPerPixel;

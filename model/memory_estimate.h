@@ -22,6 +22,10 @@ struct SceneBudget {
 // swap storm; a quarter would refuse models that a machine of 8 GiB draws well.
 std::uint64_t defaultMemoryCeiling();
 
+// What the scene built from `model` holds for its geometry and textures, kept
+// from the first frame to the last.
+std::uint64_t estimateSceneStorage(const ImportedModel& model);
+
 // An upper bound on the peak resident memory of the process that builds the
 // model into a scene and draws frames of `framePixels` pixels with both
 // renderers in one window.

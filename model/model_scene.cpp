@@ -99,7 +99,7 @@ void addCorner(Scene& scene, const ImportedVertex& v, const Vector3& fallback, T
 }
 
 void setCornerColor(Scene& scene, const ImportedColor& c) {
-    scene.objects.back().polygons.back().vertices.back().color = materialColor(c.rgb);
+    scene.objects.back().vertices.back().color = materialColor(c.rgb);
 }
 
 } // namespace
@@ -168,14 +168,15 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
         // allows only these two cases.
         const bool colored = !mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size();
         scene.objects.back().vertexColors = colored;
+        // Exactly: arrays that double as they grow would hold up to twice the scene at its peak.
         scene.objects.back().polygons.reserve(kept[m].size());
+        scene.objects.back().vertices.reserve(kept[m].size() * 3);
         for (std::uint32_t t : kept[m]) {
             const ImportedVertex* c[3] = {&mesh.vertices[mesh.indices[t]], &mesh.vertices[mesh.indices[t + 1]],
                                           &mesh.vertices[mesh.indices[t + 2]]};
             const Vector3 face = faceNormal(c);
             const TexShift shift = periodShift(c);
             scene.beginPolygon();
-            scene.objects.back().polygons.back().vertices.reserve(3);
             for (int k = 0; k < 3; ++k) {
                 addCorner(scene, *c[k], face, shift);
                 if (colored) setCornerColor(scene, mesh.colors[mesh.indices[t + k]]);

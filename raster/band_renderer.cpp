@@ -17,19 +17,22 @@ BandRenderer::BandRenderer(int threads, int rowsPerBand) : threadCount(threads),
 
 BandRenderer::~BandRenderer() = default;
 
-void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const std::function<void(RowRange)>& afterBand) {
+void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,
+                        const std::function<void(RowRange)>& afterBand) {
     const int height = frame.height();
     const FrameSetup setup(scene, frame.width(), height);
-    if (frame.output && !workers) {
-        frame.clear();
+    if (targets.sink && !workers) {
+        frame.clear(targets);
         vertexStage.run(setup);
         scratch.resize(1);
-        rasterizeRows(setup, vertexStage, FrameView(frame), {0, height}, scratch[0]);
+        rasterizeRows(setup, vertexStage, FrameView(frame, targets.sink), {0, height}, scratch[0]);
         if (afterBand) afterBand({0, height});
         return;
     }
     // A sink's calls from several threads would interleave, and the window's GL context belongs to one thread.
-    if (frame.output) throw std::invalid_argument("BandRenderer: bands drawn on several threads call no sink");
+    if (targets.sink) throw std::invalid_argument("BandRenderer: bands drawn on several threads call no sink");
+    // The storage the targets ask for exists before any band clears its rows of it.
+    frame.prepare(targets);
     vertexStage.run(setup, workers.get());
     starts.run(vertexStage, height, bandHeight, workers.get());
 

@@ -5,12 +5,13 @@
 
 namespace rv {
 
-void drawObjects(const Scene& scene, FrameBuffer& frame) {
+void drawObjects(const Scene& scene, FrameBuffer& frame, const FrameTargets& targets) {
+    frame.clear(targets);
     const FrameSetup setup(scene, frame.width(), frame.height());
     VertexStage stage;
     stage.run(setup);
     RasterScratch scratch;
-    rasterizeRows(setup, stage, FrameView(frame), {0, frame.height()}, scratch);
+    rasterizeRows(setup, stage, FrameView(frame, targets.sink), {0, frame.height()}, scratch);
 }
 
 } // namespace rv

@@ -26,13 +26,24 @@ void FrameBuffer::resize(int width, int height) {
     h = height;
     depthStore.reset(new float[pixelCount()]);
     depthPixels = depthStore.get();
-    if (keepingColors) allocateColors();
-    if (keepingRecords) allocateRecords();
 }
 
-void FrameBuffer::clear() {
-    if (keepingColors && !colorPixels) allocateColors();
-    if (keepingRecords && !recordPixels) allocateRecords();
+void FrameBuffer::prepare(const FrameTargets& targets) {
+    background = targets.background;
+    if (targets.colors && !colorPixels) allocateColors();
+    if (!targets.colors) {
+        colorStore.reset();
+        colorPixels = nullptr;
+    }
+    if (targets.records && !recordPixels) allocateRecords();
+    if (!targets.records) {
+        recordStore.reset();
+        recordPixels = nullptr;
+    }
+}
+
+void FrameBuffer::clear(const FrameTargets& targets) {
+    prepare(targets);
     clearRows({0, h});
     stats = {};
 }
@@ -43,33 +54,9 @@ void FrameBuffer::clearRows(RowRange rows) {
     if (colorPixels) clearColors(colorPixels + from * 3, to - from, background);
 }
 
-void FrameBuffer::keepColors(const Color& backgroundColor) {
-    keepingColors = true;
-    background = backgroundColor;
-    if (depthPixels && !colorPixels) allocateColors();
-}
-
-void FrameBuffer::dropColors() {
-    keepingColors = false;
-    colorStore.reset();
-    colorPixels = nullptr;
-}
-
-void FrameBuffer::keepRecords() {
-    keepingRecords = true;
-    // Now, not at the next clear(): bands that clear their own rows reach it through their views.
-    if (depthPixels && !recordPixels) allocateRecords();
-}
-
-void FrameBuffer::dropRecords() {
-    keepingRecords = false;
-    recordStore.reset();
-    recordPixels = nullptr;
-}
-
 void FrameBuffer::allocateRecords() {
     // Value-initialised once per size, so that no pixel ever holds indeterminate values.
-    recordStore.reset(new FragmentRecord[pixelCount()]());
+    recordStore.reset(new InspectionRecord[pixelCount()]());
     recordPixels = recordStore.get();
 }
 

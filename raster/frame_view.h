@@ -7,14 +7,14 @@
 namespace rv {
 
 // What the drawing stages write into: a FrameBuffer's depth, kept colours and
-// records, borrowed, with a sink and counters of the view's own choosing. It
+// records, borrowed, with the draw's sink and counters of the view's own choosing. It
 // cannot resize or drop anything, so bands on several threads can each hold one
 // over the same buffer; the buffer stays the one owner and must outlive its views.
 class FrameView {
 public:
-    // The whole frame with its output, counting into frame.stats.
-    FrameView(FrameBuffer& frame) : FrameView(frame, frame.stats, frame.output) {}
-    // The same storage with no output, counting into `counts`: what one band draws
+    // The whole frame, sending passing fragments to `sink` (when not null), counting into frame.stats.
+    FrameView(FrameBuffer& frame, PixelSink* sink) : FrameView(frame, frame.stats, sink) {}
+    // The same storage with no sink, counting into `counts`: what one band draws
     // into while other bands draw theirs.
     FrameView(FrameBuffer& frame, RenderStats& counts) : FrameView(frame, counts, nullptr) {}
 
@@ -59,7 +59,7 @@ public:
     float* depthRow(int y) const { return depthPixels + index(0, y); }
     float* colorRow(int y) const { return colorPixels ? colorPixels + index(0, y) * 3 : nullptr; }
     // Stores the record of the fragment just plotted at (x, y), when records are kept.
-    void keepRecord(int x, int y, const FragmentRecord& record) const {
+    void keepRecord(int x, int y, const InspectionRecord& record) const {
         if (recordPixels) recordPixels[index(x, y)] = record;
     }
 
@@ -74,7 +74,7 @@ private:
     int h;
     float* depthPixels;
     float* colorPixels;
-    FragmentRecord* recordPixels;
+    InspectionRecord* recordPixels;
     PixelSink* sink;
     RenderStats* counts;
 };

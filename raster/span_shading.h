@@ -4,7 +4,7 @@
 
 #include "math/color.h"
 #include "math/vector3.h"
-#include "raster/fragment_record.h"
+#include "raster/inspection_record.h"
 #include "raster/raster_options.h"
 #include "raster/texture_gradients.h"
 
@@ -82,7 +82,7 @@ struct ShadedBatch {
 
     Color colorAt(int i) const { return {color[0][i], color[1][i], color[2][i], color[3][i]}; }
     // The record of fragment i, tagged with its span's origin.
-    FragmentRecord recordAt(int i, const SpanOrigin& origin) const {
+    InspectionRecord recordAt(int i, const SpanOrigin& origin) const {
         return {lod[i],      s[i],          t[i], {unitNormal[0][i], unitNormal[1][i], unitNormal[2][i]},
                 origin.span, origin.object, origin.polygon};
     }

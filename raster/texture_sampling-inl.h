@@ -19,7 +19,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "raster/fragment_record.h"
+#include "raster/inspection_record.h"
 #include "raster/level_log-inl.h"
 #include "raster/span_shading.h"
 #include "raster/vector_lanes-inl.h"

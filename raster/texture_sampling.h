@@ -2,7 +2,7 @@
 
 #include "math/color.h"
 #include "math/vector3.h"
-#include "raster/fragment_record.h"
+#include "raster/inspection_record.h"
 
 namespace rv {
 

@@ -38,12 +38,12 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
                                         objectStart.begin()) - 1;
     for (size_t p = begin; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
-        const Polygon& polygon = scene.objects[object].polygons[p - objectStart[object]];
+        const std::span<const Vertex> polygon = scene.objects[object].corners(p - objectStart[object]);
         screenPolygons[p].object = static_cast<int>(object);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
-        for (const Vertex& vertex : polygon.vertices) c.clipSpace.push_back(toClipSpace(scene, vertex));
-        std::span<const Vertex> vertices = polygon.vertices;
+        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClipSpace(scene, vertex));
+        std::span<const Vertex> vertices = polygon;
         if (setup.options.matchOpenGL) {
             openGLColors.color(static_cast<int>(object), vertices, c.colored);
             vertices = c.colored;

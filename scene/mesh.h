@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "math/color.h"
@@ -17,18 +20,24 @@ struct Vertex {
     Vector3 normal;
     float s = 0;
     float t = 0;
-    // Index of the vertex before this one on its loop; the edges are built from these links.
+    // Index, within its polygon, of the vertex before this one on its loop; the edges are built from these links.
     int prev = 0;
     // The vertex's own diffuse colour, read only where its object has vertexColors set.
     Color color{1, 1, 1, 1};
 };
 
+// A polygon of an object: `count` of the object's vertices from `first` on.
 struct Polygon {
-    std::vector<Vertex> vertices;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 
 // Carries the material and textures that were current when it was begun.
 struct SceneObject {
+    // The vertices of every polygon, one polygon after the other, in one array:
+    // a heap block per polygon cost a million-triangle model 24 bytes of vector
+    // and 8 of block header a triangle, and a million allocations to build it.
+    std::vector<Vertex> vertices;
     std::vector<Polygon> polygons;
     Color diffuse{0, 0, 0, 1};
     Color specular{0, 0, 0, 1};
@@ -40,6 +49,14 @@ struct SceneObject {
     Texture* environmentMap = nullptr;
     // Each vertex's color replaces `diffuse` (ambient and diffuse), interpolated across the polygon.
     bool vertexColors = false;
+
+    std::span<const Vertex> corners(const Polygon& polygon) const { return {vertices.data() + polygon.first, polygon.count}; }
+    std::span<Vertex> corners(const Polygon& polygon) { return {vertices.data() + polygon.first, polygon.count}; }
+    std::span<const Vertex> corners(std::size_t polygon) const { return corners(polygons[polygon]); }
+    std::span<Vertex> corners(std::size_t polygon) { return corners(polygons[polygon]); }
+
+    // Appends a polygon of `loop`'s vertices, their prev links as they are (within the loop).
+    void addPolygon(std::span<const Vertex> loop);
 };
 
 } // namespace rv

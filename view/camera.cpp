@@ -55,11 +55,10 @@ void setupCamera(Scene& scene, const ViewPose& pose, int width, int height) {
 float boundingRadius(const Scene& scene) {
     double largest = 0;
     for (const SceneObject& object : scene.objects)
-        for (const Polygon& polygon : object.polygons)
-            for (const Vertex& v : polygon.vertices) {
-                const double x = v.position.x, y = v.position.y, z = v.position.z;
-                largest = std::max(largest, x * x + y * y + z * z);
-            }
+        for (const Vertex& v : object.vertices) {
+            const double x = v.position.x, y = v.position.y, z = v.position.z;
+            largest = std::max(largest, x * x + y * y + z * z);
+        }
     return static_cast<float>(std::sqrt(largest));
 }
 

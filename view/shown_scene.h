@@ -6,7 +6,7 @@
 #include "model/model_data.h"
 #include "raster/frame_buffer.h"
 #include "scene/scene.h"
-#include "view/common_flags.h"
+#include "command_line/common_flags.h"
 
 namespace rv {
 

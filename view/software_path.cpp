@@ -11,9 +11,9 @@ void prepareRendering(Scene& scene, FrameBuffer& frame) {
 }
 
 void renderSoftware(const Scene& scene, FrameBuffer& frame, BandRenderer& renderer, int width, int height,
-                    const std::function<void(RowRange)>& afterBand) {
+                    const FrameTargets& targets, const std::function<void(RowRange)>& afterBand) {
     frame.resize(width, height);
-    renderer.draw(scene, frame, afterBand);
+    renderer.draw(scene, frame, targets, afterBand);
 }
 
 void sendCoveredPixels(const FrameBuffer& frame, PixelSink& sink) {

@@ -14,12 +14,12 @@ namespace rv {
 // the buffer starts 0 x 0, so the first software frame allocates.
 void prepareRendering(Scene& scene, FrameBuffer& frame);
 
-// One software frame: the depth storage is replaced only when the viewport
-// size differs from the buffer's, then the frame is cleared and the scene drawn
-// by `renderer`, on the calling thread with one thread, in bands with more (see
-// BandRenderer::draw for frame.output and `afterBand`).
+// One software frame into `targets`: the depth storage is replaced only when
+// the viewport size differs from the buffer's, then the frame is cleared and the
+// scene drawn by `renderer`, on the calling thread with one thread, in bands
+// with more (see BandRenderer::draw for the sink and `afterBand`).
 void renderSoftware(const Scene& scene, FrameBuffer& frame, BandRenderer& renderer, int width, int height,
-                    const std::function<void(RowRange)>& afterBand = {});
+                    const FrameTargets& targets, const std::function<void(RowRange)>& afterBand = {});
 
 // One point per pixel that holds a fragment, with its kept colour, bottom row
 // first and left to right, in one bracket: a frame drawn in memory sent on as

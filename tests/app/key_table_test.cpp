@@ -45,7 +45,7 @@ TEST(KeyTable, OverlayStatesTheStateInOneLineBeforeTheKeys) {
     scene.mipmapping = false;
     ViewState view;
     view.present = Presentation::image;
-    view.inspect = InspectView::lod;
+    view.inspection = InspectionView::lod;
     view.background = Background::black;
     const WindowFacts facts{3, "AVX2", 640, 480, 12.345, {}};
     const OverlayText text = overlayLines(scene, view, facts);

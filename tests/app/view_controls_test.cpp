@@ -305,26 +305,26 @@ TEST_F(Mouse, TheMiddleButtonProbesOnPressOnly) {
 
 // 'v' steps the software picture through every view and back; the OpenGL path
 // and the difference view have no frame of their own to show, so it waits there.
-TEST(InspectKey, CyclesOnTheSoftwarePathOnly) {
+TEST(InspectionKey, CyclesOnTheSoftwarePathOnly) {
     Scene scene;
     ViewState view;
     // Where it does nothing it says why.
     EXPECT_NE(applyKey(scene, view, 'v').notice, "") << "on the OpenGL path";
-    EXPECT_EQ(view.inspect, InspectView::picture);
+    EXPECT_EQ(view.inspection, InspectionView::picture);
     applyKey(scene, view, 'g');
-    for (const InspectView expected : falseColourViews) {
+    for (const InspectionView expected : inspectionViews) {
         EXPECT_EQ(applyKey(scene, view, 'v').effect, InputEffect::redraw);
-        EXPECT_EQ(view.inspect, expected);
+        EXPECT_EQ(view.inspection, expected);
     }
     applyKey(scene, view, 'd');
     EXPECT_NE(applyKey(scene, view, 'v').notice, "") << "in the difference view";
-    EXPECT_EQ(view.inspect, InspectView::spans);
+    EXPECT_EQ(view.inspection, InspectionView::spans);
     applyKey(scene, view, 'd');
     // 'g' and 'a' keep the view: back on the software path it shows again.
     for (unsigned char key : {'g', 'a', 'g', 'a'}) applyKey(scene, view, key);
-    EXPECT_EQ(view.inspect, InspectView::spans);
+    EXPECT_EQ(view.inspection, InspectionView::spans);
     applyKey(scene, view, 'v');
-    EXPECT_EQ(view.inspect, InspectView::picture);
+    EXPECT_EQ(view.inspection, InspectionView::picture);
     EXPECT_EQ(applyKey(scene, view, 'V').effect, InputEffect::none);
 }
 

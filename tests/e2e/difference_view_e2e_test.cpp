@@ -542,7 +542,7 @@ TEST(ModelArguments, AModelOverTheMemoryCeilingEndsTheViewerBeforeItsWindow) {
 // 'v' on the software path: each false-colour view is the one rastershot
 // --show writes for the same view, the caption aside; the sixth press brings
 // back the exact picture, and 'g' in a view goes to OpenGL and back to it.
-TEST_F(DifferenceView, InspectKeyShowsRastershotsViewsAndReturnsToTheExactPicture) {
+TEST_F(DifferenceView, InspectionKeyShowsRastershotsViewsAndReturnsToTheExactPicture) {
     ViewerRun run(RV_VIEWER);
     const RgbImage8 opengl = run.settled();
     run.typeKey(XK_g);

@@ -18,7 +18,7 @@
 #include "picture/png_file.h"
 #include "tests/e2e/xvfb.h"
 #include "view/camera.h"
-#include "view/draw_frame.h"
+#include "presentation/draw_frame.h"
 #include "view/software_path.h"
 
 namespace rv {

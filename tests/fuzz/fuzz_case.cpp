@@ -192,16 +192,14 @@ std::string renderFuzzCase(FuzzCase& c) {
         MemoryImage image(c.width, c.height);
         FrameBuffer frame;
         frame.reset();
-        frame.output = &image;
-        renderSoftware(c.scene, frame, oneThread, c.width, c.height);
+        renderSoftware(c.scene, frame, oneThread, c.width, c.height, {.sink = &image});
         frames[simd] = captureFrame(frame, image);
     }
     if (std::string why = bitDifference(frames[0], frames[1]); !why.empty()) return "vector shading: " + why;
 
     FrameBuffer banded;
-    banded.keepColors();
     BandRenderer renderer(c.threads, c.bandHeight);
-    renderSoftware(c.scene, banded, renderer, c.width, c.height);
+    renderSoftware(c.scene, banded, renderer, c.width, c.height, {.colors = true});
     const size_t pixels = static_cast<size_t>(banded.width()) * static_cast<size_t>(banded.height());
     // An empty frame may have no storage at all.
     const FrameResult inBands{pixels ? std::vector<float>(banded.colors(), banded.colors() + pixels * 3)

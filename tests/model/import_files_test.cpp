@@ -29,7 +29,7 @@ Box boundsOf(const Scene& scene) {
     Box b;
     for (const SceneObject& o : scene.objects)
         for (const Polygon& p : o.polygons)
-            for (const Vertex& v : p.vertices) {
+            for (const Vertex& v : o.corners(p)) {
                 const float c[3] = {v.position.x, v.position.y, v.position.z};
                 for (int k = 0; k < 3; ++k) {
                     b.lo[k] = std::min(b.lo[k], c[k]);
@@ -43,7 +43,7 @@ long triangleCount(const Scene& scene) {
     long n = 0;
     for (const SceneObject& o : scene.objects)
         for (const Polygon& p : o.polygons) {
-            EXPECT_EQ(p.vertices.size(), 3u);
+            EXPECT_EQ(o.corners(p).size(), 3u);
             ++n;
         }
     return n;
@@ -93,7 +93,7 @@ TEST(ImportFiles, CubeWithMaterialTextureAndHeightMap) {
     EXPECT_EQ(*o.bumpMap->texel(0, 1, 0), 0.0f);
     // Every corner's normal is one of the six face directions, scaled by 1/2 like the positions.
     for (const Polygon& p : o.polygons)
-        for (const Vertex& v : p.vertices)
+        for (const Vertex& v : o.corners(p))
             EXPECT_FLOAT_EQ(std::abs(v.normal.x) + std::abs(v.normal.y) + std::abs(v.normal.z), 0.5f);
     EXPECT_TRUE(scene.lightingEnabled);
 }
@@ -116,7 +116,7 @@ TEST(ImportFiles, GltfWithEmbeddedTexture) {
     EXPECT_EQ(b.hi[2], 0.0f);
     EXPECT_EQ(b.hi[0] - b.lo[0], 0.5f);
     EXPECT_EQ(b.hi[1] - b.lo[1], 1.0f);
-    for (const Vertex& v : scene.objects[0].polygons[0].vertices) EXPECT_GT(v.normal.z, 0.0f);
+    for (const Vertex& v : scene.objects[0].corners(0)) EXPECT_GT(v.normal.z, 0.0f);
 }
 
 TEST(ImportFiles, PlyWithoutNormalsGetsSmoothOnes) {
@@ -125,7 +125,7 @@ TEST(ImportFiles, PlyWithoutNormalsGetsSmoothOnes) {
     ASSERT_EQ(triangleCount(scene), 2);
     // Along the ridge the two faces' normals are averaged: straight up the file's +y, our +z.
     for (const Polygon& p : scene.objects[0].polygons)
-        for (const Vertex& v : p.vertices) {
+        for (const Vertex& v : scene.objects[0].corners(p)) {
             const float len = std::sqrt(v.normal.x * v.normal.x + v.normal.y * v.normal.y + v.normal.z * v.normal.z);
             EXPECT_GT(len, 0.0f);
             if (v.position.z > 0.49f) {
@@ -143,7 +143,7 @@ TEST(ImportFiles, ConcaveFaceBecomesAssimpsTriangles) {
     ASSERT_EQ(triangleCount(scene), 4);
     // Every corner is one of the face's six, in the x-z plane: (x, y) -> ((x - 1) / 2, 0, (y - 1) / 2).
     for (const Polygon& p : scene.objects[0].polygons)
-        for (const Vertex& v : p.vertices) {
+        for (const Vertex& v : scene.objects[0].corners(p)) {
             const float x = v.position.x * 2 + 1, y = v.position.z * 2 + 1;
             EXPECT_EQ(v.position.y, 0.0f);
             EXPECT_TRUE((y == 0 && (x == 0 || x == 2)) || (y == 1 && (x == 2 || x == 1)) || (y == 2 && (x == 1 || x == 0)))
@@ -345,7 +345,7 @@ TEST(ImportFiles, VertexColoursReachTheCorners) {
         // Placed: the file's (0, 0, 0), (1, 0, 0), (0, 1, 0) with +Y up become x -0.5, 0.5, -0.5 in turn.
         const float xs[3] = {-0.5f, 0.5f, -0.5f};
         for (int k = 0; k < 3; ++k) {
-            const Vertex& v = o.polygons[0].vertices[k];
+            const Vertex& v = o.corners(0)[k];
             EXPECT_EQ(v.position.x, xs[k]) << file.name << " " << k;
             EXPECT_EQ(v.color, file.corners[k]) << file.name << " " << k;
         }
@@ -375,8 +375,11 @@ TEST(ImportFiles, TheFilesUpAxisOrTheOneAskedForIsTurnedToZ) {
         EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
         EXPECT_EQ(load.fileUp, UpAxis::z);
         const std::string name(c.up ? upAxisName(*c.up) : "the file's");
+        const SceneObject& object = scene.objects.at(0);
+        const std::span<const Vertex> corners = object.corners(object.polygons.at(0));
+        ASSERT_EQ(corners.size(), 3u);
         for (int k = 0; k < 3; ++k) {
-            const Vector4& p = scene.objects.at(0).polygons.at(0).vertices.at(k).position;
+            const Vector4& p = corners[k].position;
             EXPECT_EQ(p.x, c.corners[k][0]) << name << " " << k;
             EXPECT_EQ(p.y + 0.0f, c.corners[k][1]) << name << " " << k;
             EXPECT_EQ(p.z, c.corners[k][2]) << name << " " << k;

@@ -69,12 +69,26 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
         prepareRendering(scene, frame);
         setupCamera(scene, ViewPose{}, width, height);
         BandRenderer renderer(2);
-        for (int k = 0; k < 2; ++k) renderSoftware(scene, frame, renderer, width, height);
+        for (int k = 0; k < 2; ++k) renderSoftware(scene, frame, renderer, width, height, {});
         ASSERT_GT(frame.stats.fragmentsCovered, 10000);
         const std::uint64_t grown = statusBytes("VmHWM") - before;
         // The frame's pixels are counted in both estimates: the difference is the model's part.
         EXPECT_LE(grown, estimate - without + static_cast<std::uint64_t>(width) * height * 40)
             << "the estimate of " << (estimate >> 20) << " MiB misses the " << (grown >> 20) << " MiB really taken";
+    }
+}
+
+// The scene's share to the byte: its arrays grown to more than the triangles
+// need (doubling as they are filled) would hold up to twice what the ceiling
+// was told, with every frame, for as long as the model is shown.
+TEST(MemoryEstimate, TheSceneHoldsWhatItsShareSaysAndNoMore) {
+    for (const ImportedModel& model : {torus(3, 6), torus(200, 150)}) {
+        Scene scene;
+        ASSERT_EQ(buildModelScene(scene, model, model.up).error, "");
+        std::uint64_t held = 0;
+        for (const SceneObject& object : scene.objects)
+            held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon);
+        EXPECT_EQ(held, estimateSceneStorage(model)) << model.meshes[0].indices.size() / 3 << " triangles";
     }
 }
 

@@ -23,9 +23,8 @@ struct Kept {
 
 Kept draw(const Scene& scene, int width, int height, BandRenderer& renderer) {
     FrameBuffer frame;
-    frame.keepColors();
-    prepareFrame(frame, width, height, nullptr);
-    renderer.draw(scene, frame);
+    prepareFrame(frame, width, height);
+    renderer.draw(scene, frame, {.colors = true});
     const size_t pixels = static_cast<size_t>(width) * height;
     return {{frame.colors(), frame.colors() + pixels * 3}, {frame.depth(), frame.depth() + pixels}, frame.stats};
 }

@@ -37,7 +37,7 @@ TEST(ModelScene, PlacesTheBoxCentredWithItsLargestSideOneAndYTurnedToZ) {
     ASSERT_EQ(scene.objects.size(), 1u);
     ASSERT_EQ(scene.objects[0].polygons.size(), 2u);
     // (x, y, z) -> ((x - 2) / 2, -(z + 0.25) / 2, (y - 0.5) / 2)
-    const std::vector<Vertex>& first = scene.objects[0].polygons[0].vertices;
+    const std::span<const Vertex> first = scene.objects[0].corners(0);
     ASSERT_EQ(first.size(), 3u);
     const float expected[3][3] = {{-0.5f, 0.125f, -0.25f}, {0.5f, 0.125f, -0.25f}, {0.5f, -0.125f, 0.25f}};
     for (int k = 0; k < 3; ++k) {
@@ -115,7 +115,7 @@ TEST(ModelScene, EachUpAxisIsTurnedToZ) {
     for (const Case& c : cases) {
         Scene scene;
         ASSERT_EQ(buildModelScene(scene, boxModel(), c.up).error, "");
-        const Vertex& v = scene.objects[0].polygons[0].vertices[0];
+        const Vertex& v = scene.objects[0].corners(0)[0];
         const std::string name(upAxisName(c.up));
         EXPECT_EQ(v.position.x, c.corner[0]) << name;
         EXPECT_EQ(v.position.y, c.corner[1]) << name;
@@ -171,9 +171,9 @@ TEST(ModelScene, VertexColoursGoToTheirCorners) {
     // Triangles 0 1 2 and 0 2 3.
     const Color expected[2][3] = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}}};
     for (int p = 0; p < 2; ++p)
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(colored.polygons[p].vertices[k].color, expected[p][k]) << p << " " << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(colored.corners(p)[k].color, expected[p][k]) << p << " " << k;
     EXPECT_FALSE(scene.objects[1].vertexColors);
-    for (const Vertex& v : scene.objects[1].polygons[0].vertices) EXPECT_EQ(v.color, (Color{1, 1, 1, 1}));
+    for (const Vertex& v : scene.objects[1].corners(0)) EXPECT_EQ(v.color, (Color{1, 1, 1, 1}));
 }
 
 TEST(ModelScene, TrianglesWithANonFiniteCornerAreDroppedWithOneWarning) {
@@ -186,7 +186,7 @@ TEST(ModelScene, TrianglesWithANonFiniteCornerAreDroppedWithOneWarning) {
     EXPECT_EQ(out.triangles, 2);
     ASSERT_EQ(out.warnings, std::vector<std::string>{"3 triangles with a non-finite corner dropped"});
     // The box is placed as without them.
-    EXPECT_EQ(scene.objects[0].polygons[0].vertices[0].position.x, -0.5f);
+    EXPECT_EQ(scene.objects[0].corners(0)[0].position.x, -0.5f);
 }
 
 TEST(ModelScene, NothingUsableLeavesTheSceneUntouched) {
@@ -212,7 +212,7 @@ TEST(ModelScene, TextureCoordinatesMoveByWholePeriodsPerTriangle) {
     const float expected[2][3][2] = {{{0, 1}, {1, 1}, {1, 1.19209e-07f}}, {{6, 1}, {7, 1.19209e-07f}, {0.5f, 0}}};
     for (int p = 0; p < 2; ++p)
         for (int k = 0; k < 3; ++k) {
-            const Vertex& v = scene.objects[0].polygons[p].vertices[k];
+            const Vertex& v = scene.objects[0].corners(p)[k];
             EXPECT_EQ(v.s, expected[p][k][0]) << p << " " << k;
             EXPECT_EQ(v.t, expected[p][k][1]) << p << " " << k;
         }
@@ -228,7 +228,7 @@ TEST(ModelScene, UnusableNormalsFallBackToTheFaceNormal) {
     m.meshes.push_back(mesh);
     Scene scene;
     ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "");
-    for (const Vertex& v : scene.objects[0].polygons[0].vertices) {
+    for (const Vertex& v : scene.objects[0].corners(0)) {
         EXPECT_EQ(v.normal.x, 0.0f);
         EXPECT_EQ(v.normal.y, 0.0f);
         EXPECT_GT(v.normal.z, 0.0f);

@@ -37,8 +37,8 @@ struct Drawn {
 Drawn drawPlain(const Scene& scene, int width, int height) {
     FrameBuffer frame;
     MemoryImage image(width, height);
-    prepareFrame(frame, width, height, &image);
-    drawObjects(scene, frame);
+    prepareFrame(frame, width, height);
+    drawObjects(scene, frame, {.sink = &image});
     const float* depth = frame.depth();
     return {image.rgb(), {depth, depth + static_cast<size_t>(width) * height}, frame.stats};
 }
@@ -50,9 +50,8 @@ Drawn keptFrame(const FrameBuffer& frame) {
 
 Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer) {
     FrameBuffer frame;
-    frame.keepColors();
-    prepareFrame(frame, width, height, nullptr);
-    renderer.draw(scene, frame);
+    prepareFrame(frame, width, height);
+    renderer.draw(scene, frame, {.colors = true});
     return keptFrame(frame);
 }
 
@@ -246,7 +245,7 @@ void colourVertices(Scene& scene) {
         object.vertexColors = true;
         object.colorTexture = nullptr;
         for (Polygon& polygon : object.polygons)
-            for (Vertex& v : polygon.vertices) {
+            for (Vertex& v : object.corners(polygon)) {
                 const Vector4& p = v.position;
                 v.color = {0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x};
             }
@@ -292,7 +291,7 @@ TEST(VertexColours, CornerColoursBlendExactlyOnEveryThreadCountAndTarget) {
     SceneObject& triangle = scene.objects.back();
     triangle.vertexColors = true;
     const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    for (int k = 0; k < 3; ++k) triangle.polygons[0].vertices[static_cast<size_t>(k)].color = corners[k];
+    for (int k = 0; k < 3; ++k) triangle.corners(0)[static_cast<size_t>(k)].color = corners[k];
 
     scene.simd = false;
     const Drawn plain = drawPlain(scene, side, side);
@@ -372,7 +371,6 @@ TEST(BandRendererReuse, OneRendererAndBufferAcrossFramesAndSizes) {
     StartupScene startup;
     BandRenderer renderer(3);
     FrameBuffer frame;
-    frame.keepColors();
     struct Size {
         int width, height;
     };
@@ -382,7 +380,7 @@ TEST(BandRendererReuse, OneRendererAndBufferAcrossFramesAndSizes) {
         // Nearer first, so that a pixel left over would hide the farther square.
         for (const float zoom : {6.0f, 2.0f}) {
             setupView(startup.scene, startSpin, startTilt, zoom, s.width, s.height);
-            renderer.draw(startup.scene, frame);
+            renderer.draw(startup.scene, frame, {.colors = true});
         }
         expectSame(drawPlain(startup.scene, s.width, s.height), keptFrame(frame), s.width);
     }
@@ -397,12 +395,11 @@ TEST(BandRendererAfterBand, ReportsEveryRowOnceWithItsFinalColours) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         BandRenderer renderer(threads, 7);
         FrameBuffer frame;
-        frame.keepColors();
-        prepareFrame(frame, 200, 150, nullptr);
+        prepareFrame(frame, 200, 150);
         std::vector<int> reported(150, 0);
         std::vector<float> copied(200 * 150 * 3, -1);
         std::mutex lock;
-        renderer.draw(startup.scene, frame, [&](RowRange rows) {
+        renderer.draw(startup.scene, frame, {.colors = true}, [&](RowRange rows) {
             const size_t from = static_cast<size_t>(rows.begin) * 200 * 3, to = static_cast<size_t>(rows.end) * 200 * 3;
             std::copy(frame.colors() + from, frame.colors() + to, copied.begin() + static_cast<long>(from));
             const std::lock_guard<std::mutex> hold(lock);
@@ -421,9 +418,9 @@ TEST(BandRendererMisuse, IsRefusedWithAReason) {
     StartupScene startup;
     FrameBuffer frame;
     MemoryImage image(8, 8);
-    prepareFrame(frame, 8, 8, &image);
+    prepareFrame(frame, 8, 8);
     BandRenderer renderer(2);
-    EXPECT_THROW(renderer.draw(startup.scene, frame), std::invalid_argument) << "workers would call the sink";
+    EXPECT_THROW(renderer.draw(startup.scene, frame, {.sink = &image}), std::invalid_argument) << "workers would call the sink";
 }
 
 } // namespace

@@ -53,22 +53,22 @@ protected:
     // The frame drawObjects draws at the current view.
     Render render(int size, bool clipping) {
         scene.clipping = clipping;
-        return renderWith(size, [&](FrameBuffer& frame) { drawObjects(scene, frame); });
+        return renderWith(size, [&](FrameBuffer& frame, PixelSink* sink) { drawObjects(scene, frame, {.sink = sink}); });
     }
 
     // The frame the stages draw with no clipping stage between them: each polygon
     // (one loop in index order, as the square's) projected, its edges built, scanned.
     Render renderUnclippedByStages(int size) {
-        return renderWith(size, [&](FrameBuffer& frame) {
+        return renderWith(size, [&](FrameBuffer& frame, PixelSink* sink) {
             for (const SceneObject& object : scene.objects)
                 for (const Polygon& polygon : object.polygons) {
                     std::vector<ScreenVertex> corners;
-                    for (const Vertex& v : polygon.vertices)
+                    for (const Vertex& v : object.corners(polygon))
                         corners.push_back(projectVertex(scene, v, size, size));
                     std::vector<const ScreenVertex*> loop;
                     for (const ScreenVertex& c : corners) loop.push_back(&c);
                     std::vector<Edge> edges = loopEdges(loop);
-                    scanPolygon(edges, scene, frame, materialOf(object));
+                    scanPolygon(edges, scene, frame, sink, materialOf(object));
                 }
         });
     }
@@ -76,7 +76,7 @@ protected:
     bool everyVertexInsideBothPlanes() const {
         for (const SceneObject& object : scene.objects)
             for (const Polygon& polygon : object.polygons)
-                for (const Vertex& v : polygon.vertices) {
+                for (const Vertex& v : object.corners(polygon)) {
                     const Vector4 clip = toClipSpace(scene, v);
                     if (!(planeDistance(clip, ClipPlane::near) >= 0 && planeDistance(clip, ClipPlane::far) >= 0))
                         return false;
@@ -88,8 +88,8 @@ private:
     template <class Draw> Render renderWith(int size, Draw draw) {
         FrameBuffer frame;
         MemoryImage image(size, size);
-        prepareFrame(frame, size, size, &image);
-        draw(frame);
+        prepareFrame(frame, size, size);
+        draw(frame, &image);
         return {image, std::vector<float>(frame.depth(), frame.depth() + size * size), frame.stats};
     }
 };
@@ -140,26 +140,34 @@ TEST_F(ClippedFrames, BehindTheEyeAndBeyondTheFarPlaneNothingIsDrawn) {
 // so together they cover exactly the pixels the whole square covers, each once.
 TEST_F(ClippedFrames, TrianglesSharingACutDiagonalLeaveNoGapAndNoOverlap) {
     constexpr int size = 480;
-    const Polygon quad = scene.objects[0].polygons[0];
-    auto triangle = [&](int a, int b, int c) {
-        Polygon p;
-        p.vertices = {quad.vertices[a], quad.vertices[b], quad.vertices[c]};
-        for (int k = 0; k < 3; ++k) p.vertices[k].prev = (k + 2) % 3;
-        return p;
+    const std::span<const Vertex> square = scene.objects[0].corners(0);
+    const std::vector<Vertex> quad(square.begin(), square.end());
+    auto addTriangle = [&](int a, int b, int c) {
+        Vertex corners[3] = {quad[a], quad[b], quad[c]};
+        for (int k = 0; k < 3; ++k) corners[k].prev = (k + 2) % 3;
+        scene.objects[0].addPolygon(corners);
+    };
+    auto onlyPolygons = [&](auto add) {
+        scene.objects[0].vertices.clear();
+        scene.objects[0].polygons.clear();
+        add();
     };
     auto behindNear = [&](int corner) {
-        return planeDistance(toClipSpace(scene, quad.vertices[corner]), ClipPlane::near) < 0;
+        return planeDistance(toClipSpace(scene, quad[corner]), ClipPlane::near) < 0;
     };
     for (const float zoom : {9.9f, 10.2f}) {
         const std::string view = "zoom " + std::to_string(zoom);
         setupView(scene, startSpin, startTilt, zoom);
-        scene.objects[0].polygons = {quad};
+        onlyPolygons([&] { scene.objects[0].addPolygon(quad); });
         const Render whole = render(size, true);
         ASSERT_GT(whole.coveredCount(), 100000) << view;
         // The diagonal from corner 1 to corner 3 lies wholly in front of the plane.
         ASSERT_TRUE(behindNear(0) != behindNear(2) && !behindNear(1) && !behindNear(3)) << view;
 
-        scene.objects[0].polygons = {triangle(0, 1, 2), triangle(0, 2, 3)};
+        onlyPolygons([&] {
+            addTriangle(0, 1, 2);
+            addTriangle(0, 2, 3);
+        });
         const Render split = render(size, true);
         std::vector<bool> wrong(size * size, false);
         for (size_t i = 0; i < wrong.size(); ++i) wrong[i] = split.covered(i) != whole.covered(i);

@@ -21,7 +21,6 @@ struct FrameBufferFixture : ::testing::Test {
     FrameBufferFixture() {
         frame.resize(4, 3);
         frame.clear();
-        frame.output = &image;
         image.beginSpan();
     }
     ~FrameBufferFixture() override { image.endSpan(); }
@@ -29,7 +28,7 @@ struct FrameBufferFixture : ::testing::Test {
 
 TEST_F(FrameBufferFixture, ClearEmptiesEveryPixel) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(frame.depth()[i], FrameBuffer::empty);
-    FrameView(frame).plotPixel(1, 2, 0.5f, red);
+    FrameView(frame, &image).plotPixel(1, 2, 0.5f, red);
     frame.clear();
     EXPECT_EQ(frame.depth()[2 * 4 + 1], FrameBuffer::empty);
     EXPECT_EQ(frame.stats.fragmentsPlotted, 0);
@@ -51,13 +50,13 @@ TEST_F(FrameBufferFixture, DepthTest) {
     };
     for (const Case& c : cases) {
         frame.clear();
-        FrameView(frame).plotPixel(3, 1, c.first, red);
-        FrameView(frame).plotPixel(3, 1, c.second, blue);
+        FrameView(frame, &image).plotPixel(3, 1, c.first, red);
+        FrameView(frame, &image).plotPixel(3, 1, c.second, blue);
         EXPECT_EQ(image.at(3, 1), c.secondPasses ? shownBlue : red) << c.first << " then " << c.second;
         EXPECT_EQ(frame.depth()[4 + 3], c.secondPasses ? c.second : c.first);
     }
     frame.clear();
-    FrameView(frame).plotPixel(0, 0, std::nanf(""), red);
+    FrameView(frame, &image).plotPixel(0, 0, std::nanf(""), red);
     EXPECT_EQ(frame.depth()[0], FrameBuffer::empty) << "a NaN depth never passes, even on an empty pixel";
 }
 
@@ -82,10 +81,8 @@ TEST_F(FrameBufferFixture, ResizeRecordsTheSizeAndReallocatesOnlyOnAChange) {
 TEST(FrameViews, OfABandShareTheStorageButNotTheSinkOrTheCounters) {
     FrameBuffer frame;
     MemoryImage image(3, 2);
-    frame.keepColors();
     frame.resize(3, 2);
-    frame.clear();
-    frame.output = &image;
+    frame.clear({.colors = true});
     RenderStats bandCounts;
     const FrameView band(frame, bandCounts);
     EXPECT_EQ(band.output(), nullptr);
@@ -98,7 +95,7 @@ TEST(FrameViews, OfABandShareTheStorageButNotTheSinkOrTheCounters) {
     EXPECT_EQ(bandCounts.spans, 1);
     EXPECT_EQ(frame.stats.spans, 0);
 
-    const FrameView whole(frame);
+    const FrameView whole(frame, &image);
     whole.beginSpan();
     EXPECT_FALSE(whole.plotPixel(1, 1, 0.5f, {0, 1, 0, 1})) << "the band's fragment is in the shared depth";
     EXPECT_TRUE(whole.plotPixel(2, 1, 0.5f, {0, 1, 0, 1}));
@@ -109,22 +106,68 @@ TEST(FrameViews, OfABandShareTheStorageButNotTheSinkOrTheCounters) {
 
 TEST(FrameBufferColors, KeptFramesHoldEveryPassingFragmentOverTheBackground) {
     FrameBuffer frame;
-    frame.keepColors({0.5f, 0.25f, 0, 1});
+    const FrameTargets kept{.colors = true, .background = {0.5f, 0.25f, 0, 1}};
     frame.resize(3, 2);
-    frame.clear();
+    frame.clear(kept);
     ASSERT_NE(frame.colors(), nullptr);
-    FrameView(frame).plotPixel(2, 1, 0.5f, {1, 0, 0, 1});
-    FrameView(frame).plotPixel(2, 1, 0.7f, {0, 1, 0, 1}); // farther: fails, the colour stays
+    FrameView(frame, nullptr).plotPixel(2, 1, 0.5f, {1, 0, 0, 1});
+    FrameView(frame, nullptr).plotPixel(2, 1, 0.7f, {0, 1, 0, 1}); // farther: fails, the colour stays
     EXPECT_EQ(frame.colorAt(2, 1), (Color{1, 0, 0, 1}));
     EXPECT_EQ(frame.colorAt(0, 0), (Color{0.5f, 0.25f, 0, 1}));
-    // Resizing keeps the choice; clearing brings the background back.
+    // Resized, the next clear for the same targets makes them again and brings the background back.
     frame.resize(4, 4);
-    frame.clear();
-    EXPECT_EQ(frame.colorAt(3, 3), (Color{0.5f, 0.25f, 0, 1}));
-    frame.dropColors();
     EXPECT_EQ(frame.colors(), nullptr);
-    FrameView(frame).plotPixel(1, 1, 0.5f, {1, 0, 0, 1});
+    frame.clear(kept);
+    EXPECT_EQ(frame.colorAt(3, 3), (Color{0.5f, 0.25f, 0, 1}));
+    frame.clear();
+    EXPECT_EQ(frame.colors(), nullptr);
+    FrameView(frame, nullptr).plotPixel(1, 1, 0.5f, {1, 0, 0, 1});
     EXPECT_EQ(frame.depthAt(1, 1), 0.5f);
+}
+
+// A draw's targets are the whole story: what one draw asked for is neither kept
+// for nor written by the next, which asks for less, and storage is made once
+// for draws that keep asking at one size.
+TEST(FrameBufferTargets, EachDrawHoldsWhatItsTargetsAskAndNoMore) {
+    FrameBuffer frame;
+    frame.resize(3, 2);
+    frame.clear({.colors = true, .records = true});
+    const float* colors = frame.colors();
+    const InspectionRecord* records = frame.records();
+    ASSERT_NE(colors, nullptr);
+    ASSERT_NE(records, nullptr);
+    frame.clear({.colors = true, .records = true});
+    EXPECT_EQ(frame.colors(), colors) << "made again for the same size";
+    EXPECT_EQ(frame.records(), records);
+
+    struct Case {
+        FrameTargets targets;
+        bool colors, records;
+    };
+    MemoryImage image(3, 2);
+    const Case cases[] = {
+        {{}, false, false},
+        {{.records = true}, false, true},
+        {{.colors = true}, true, false},
+        {{.sink = &image}, false, false},
+    };
+    for (const Case& c : cases) {
+        frame.clear({.colors = true, .records = true});
+        frame.clear(c.targets);
+        EXPECT_EQ(frame.colors() != nullptr, c.colors) << c.colors << c.records;
+        EXPECT_EQ(frame.records() != nullptr, c.records) << c.colors << c.records;
+        const FrameView view(frame, c.targets.sink);
+        EXPECT_EQ(view.keepsRecords(), c.records);
+        EXPECT_EQ(view.output(), c.targets.sink);
+    }
+
+    // The bands' way: prepared once, each band clearing its own rows of the storage made for them.
+    frame.clear();
+    frame.prepare({.colors = true, .background = {0, 1, 0, 1}});
+    ASSERT_NE(frame.colors(), nullptr);
+    frame.clearRows({1, 2});
+    EXPECT_EQ(frame.colorAt(2, 1), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(frame.depthAt(2, 1), FrameBuffer::empty);
 }
 
 } // namespace

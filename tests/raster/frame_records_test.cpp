@@ -25,8 +25,7 @@ struct RecordFixture : ::testing::Test {
     VertexMaker v;
 
     RecordFixture() {
-        frame.keepRecords();
-        prepareFrame(frame, side, side, nullptr);
+        prepareFrame(frame, side, side, {.records = true});
     }
 
     // A corner at window (x, y) carrying texture coordinates (s, t) with w = 1.
@@ -38,9 +37,9 @@ struct RecordFixture : ::testing::Test {
     void draw(const std::vector<const ScreenVertex*>& loop, const Texture* colors = nullptr,
               const Texture* bumps = nullptr) {
         std::vector<Edge> edges = loopEdges(loop);
-        scanPolygon(edges, scene, frame, plainMaterial(colors, bumps));
+        scanPolygon(edges, scene, frame, nullptr, plainMaterial(colors, bumps));
     }
-    const FragmentRecord& at(int x, int y) const { return frame.records()[y * side + x]; }
+    const InspectionRecord& at(int x, int y) const { return frame.records()[y * side + x]; }
     bool drawn(int x, int y) const { return frame.depthAt(x, y) != FrameBuffer::empty; }
 };
 
@@ -89,7 +88,7 @@ TEST_F(RecordFixture, NormalIsTheBumpedUnitNormal) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) heights.setValue(x, y, 0.1f * static_cast<float>(x));
     draw({corner(0, 0, 0, 0), corner(20, 0, 1, 0), corner(20, 20, 1, 1), corner(0, 20, 0, 1)}, nullptr, &heights);
-    const FragmentRecord& r = at(10, 10);
+    const InspectionRecord& r = at(10, 10);
     // For t = 0.5 the height differences give (-0.05 * 7 * 0.5 * 0.1, 0, 1) before normalising.
     const float lean = -0.05f * 7 * 0.5f * 0.1f;
     EXPECT_NEAR(r.normal.x, lean / std::sqrt(1 + lean * lean), 1e-4);
@@ -101,7 +100,7 @@ TEST_F(RecordFixture, SpanTagsTellRowsAndPairsApart) {
     // One polygon of two triangles side by side (two loops): every row crosses four edges, two spans.
     std::vector<Edge> edges = loopEdges({corner(0, 0, 0, 0), corner(20, 0, 0, 0), corner(10, 20, 0, 0)});
     for (const Edge& e : loopEdges({corner(30, 0, 0, 0), corner(50, 0, 0, 0), corner(40, 20, 0, 0)})) edges.push_back(e);
-    scanPolygon(edges, scene, frame);
+    scanPolygon(edges, scene, frame, nullptr);
     EXPECT_EQ(frame.stats.spans, 2 * 20) << "rows 0 to 19, two spans each; the apexes' row has none";
     for (int y = 0; y < 20; ++y) {
         EXPECT_EQ(at(10, y).span, spanTag(y, 0, 0)) << "row " << y;
@@ -119,16 +118,13 @@ struct FrameOutcome {
     std::vector<float> colors;
     std::vector<float> depth;
     RenderStats stats;
-    std::vector<FragmentRecord> records;
+    std::vector<InspectionRecord> records;
 };
 
 FrameOutcome draw(const Scene& scene, int threads, bool keepRecords) {
     FrameBuffer frame;
-    frame.keepColors();
-    if (keepRecords) frame.keepRecords();
     frame.resize(97, 61);
-    frame.clear();
-    BandRenderer(threads).draw(scene, frame);
+    BandRenderer(threads).draw(scene, frame, {.colors = true, .records = keepRecords});
     const size_t n = 97 * 61;
     FrameOutcome out{{frame.colors(), frame.colors() + n * 3}, {frame.depth(), frame.depth() + n}, frame.stats, {}};
     if (keepRecords) out.records.assign(frame.records(), frame.records() + n);
@@ -142,7 +138,7 @@ void expectSameBits(const FrameOutcome& a, const FrameOutcome& b, const std::str
     if (a.records.empty() || b.records.empty()) return;
     for (size_t i = 0; i < a.depth.size(); ++i) {
         if (a.depth[i] == FrameBuffer::empty) continue;
-        const FragmentRecord &r = a.records[i], &q = b.records[i];
+        const InspectionRecord &r = a.records[i], &q = b.records[i];
         for (const auto& [x, y] : {std::pair{r.lod, q.lod}, {r.s, q.s}, {r.t, q.t}, {r.normal.x, q.normal.x},
                                    {r.normal.y, q.normal.y}, {r.normal.z, q.normal.z}})
             ASSERT_TRUE(sameBits(x, y)) << what << ", pixel " << i;

@@ -42,12 +42,12 @@ struct FrameFixture : ::testing::Test {
     Affine sOverW, tOverW, oneOverW;
 
     void render() {
-        prepareFrame(frame, size, size, &image);
+        prepareFrame(frame, size, size);
         image.fill({1, 1, 1, 1});
-        drawObjects(scene, frame);
+        drawObjects(scene, frame, {.sink = &image});
         const SceneObject& square = scene.objects[0];
         for (int i = 0; i < 4; ++i)
-            corners[i] = projectVertex(scene, square.polygons[0].vertices[i],
+            corners[i] = projectVertex(scene, square.corners(0)[i],
                                        size, size);
         const ScreenVertex* three[3] = {&corners[0], &corners[1], &corners[2]};
         sOverW = fit(three, slot::sOverW);
@@ -191,8 +191,8 @@ TEST(FrameSweep, AnyViewRendersInsideTheFrame) {
         for (float zoom = -4; zoom <= 24; zoom += 0.5f)
             for (int k = 0; k < 6; ++k) {
                 setupView(scene, startSpin + 67.0f * k, startTilt + 73.0f * k, zoom, small, small);
-                prepareFrame(frame, small, small, &image);
-                drawObjects(scene, frame);
+                prepareFrame(frame, small, small);
+                drawObjects(scene, frame, {.sink = &image});
                 ASSERT_LE(frame.stats.fragmentsPlotted, frame.stats.fragmentsCovered);
                 plotted += frame.stats.fragmentsPlotted;
             }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "raster/band_renderer.h"
@@ -27,17 +28,16 @@ struct Drawn {
 Drawn drawPlain(const Scene& scene, int width, int height) {
     FrameBuffer frame;
     MemoryImage image(width, height);
-    prepareFrame(frame, width, height, &image);
-    drawObjects(scene, frame);
+    prepareFrame(frame, width, height);
+    drawObjects(scene, frame, {.sink = &image});
     const float* depth = frame.depth();
     return {image.rgb(), {depth, depth + static_cast<size_t>(width) * height}, frame.stats};
 }
 
 Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer) {
     FrameBuffer frame;
-    frame.keepColors();
-    prepareFrame(frame, width, height, nullptr);
-    renderer.draw(scene, frame);
+    prepareFrame(frame, width, height);
+    renderer.draw(scene, frame, {.colors = true});
     const size_t pixels = static_cast<size_t>(width) * height;
     return {{frame.colors(), frame.colors() + pixels * 3}, {frame.depth(), frame.depth() + pixels}, frame.stats};
 }
@@ -85,7 +85,7 @@ TEST(MatchOpenGLColours, InterpolatePerspectiveCorrectAcrossThePolygon) {
     const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     const float w[] = {1, 2, 4};
     for (int k = 0; k < 3; ++k) {
-        Vertex& v = triangle.polygons[0].vertices[static_cast<size_t>(k)];
+        Vertex& v = triangle.corners(0)[static_cast<size_t>(k)];
         v.color = corners[k];
         v.position = {v.position.x * w[k], v.position.y * w[k], v.position.z * w[k], w[k]};
     }
@@ -122,10 +122,11 @@ TEST(MatchOpenGLColours, UnlitObjectsTakeTheOpenGLPathsCurrentColour) {
         scene.setNormal(0, 0, 1);
         for (const float x : {left, left + 2 / 3.0f})
             for (const float y : {-1.0f, 1.0f}) scene.addVertex(x, y, 0.5f);
-        std::swap(scene.objects.back().polygons[0].vertices[2], scene.objects.back().polygons[0].vertices[3]);
-        for (size_t k = 0; k < 4; ++k) scene.objects.back().polygons[0].vertices[k].prev = static_cast<int>((k + 3) % 4);
+        const std::span<Vertex> corners = scene.objects.back().corners(0);
+        std::swap(corners[2], corners[3]);
+        for (size_t k = 0; k < 4; ++k) corners[k].prev = static_cast<int>((k + 3) % 4);
         scene.objects.back().vertexColors = vertexColors;
-        for (Vertex& v : scene.objects.back().polygons[0].vertices) v.color = {0.9f, 0.1f, 0.3f, 1};
+        for (Vertex& v : corners) v.color = {0.9f, 0.1f, 0.3f, 1};
     };
     strip(-1, false);
     strip(-1 / 3.0f, true);
@@ -180,8 +181,7 @@ TEST(MatchOpenGLFrame, EqualsTheScalarOneThreadFrameOnEveryThreadCountAndTarget)
     buildGrid(grids, 16);
     grids.construction.translate(0.4f, 0.1f, 0.05f);
     buildGrid(grids, 20);
-    for (Polygon& polygon : grids.objects.back().polygons)
-        for (Vertex& v : polygon.vertices) v.color = {0.5f + 0.4f * v.position.x, 0.5f - 0.3f * v.position.y, 0.3f, 1};
+    for (Vertex& v : grids.objects.back().vertices) v.color = {0.5f + 0.4f * v.position.x, 0.5f - 0.3f * v.position.y, 0.3f, 1};
     grids.objects.back().vertexColors = true;
     buildPyramids(grids);
 

@@ -58,10 +58,9 @@ Scene flatScene() {
     return scene;
 }
 
-void prepareFrame(FrameBuffer& frame, int width, int height, PixelSink* sink) {
+void prepareFrame(FrameBuffer& frame, int width, int height, const FrameTargets& targets) {
     frame.resize(width, height);
-    frame.clear();
-    frame.output = sink;
+    frame.clear(targets);
 }
 
 void setupView(Scene& scene, float spin, float tilt, float zoom, int width, int height) {
@@ -93,8 +92,8 @@ FrameResult captureFrame(const FrameBuffer& frame, const MemoryImage& image) {
 FrameResult renderFrame(const Scene& scene, int width, int height) {
     FrameBuffer frame;
     MemoryImage image(width, height);
-    prepareFrame(frame, width, height, &image);
-    drawObjects(scene, frame);
+    prepareFrame(frame, width, height);
+    drawObjects(scene, frame, {.sink = &image});
     return captureFrame(frame, image);
 }
 

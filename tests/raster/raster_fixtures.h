@@ -56,8 +56,8 @@ private:
 // position is its normalised device position; no lights, full ambient.
 Scene flatScene();
 
-// A frame of the given size, cleared, writing to `sink`.
-void prepareFrame(FrameBuffer& frame, int width, int height, PixelSink* sink);
+// A frame of the given size, cleared for `targets`.
+void prepareFrame(FrameBuffer& frame, int width, int height, const FrameTargets& targets = {});
 
 // The viewer's camera for a square window: spin and tilt in degrees, zoom in wheel steps.
 void setupView(Scene& scene, float spin, float tilt, float zoom, int width = 480, int height = 480);

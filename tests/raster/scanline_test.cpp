@@ -49,8 +49,8 @@ TEST_F(TriangleFixture, OneSpanPerRow) {
     Scene scene = flatScene();
     FrameBuffer frame;
     RecordingSink sink(32, 32);
-    prepareFrame(frame, 32, 32, &sink);
-    scanPolygon(edges, scene, frame);
+    prepareFrame(frame, 32, 32);
+    scanPolygon(edges, scene, frame, &sink);
     // Rows 0 and 20 hold a corner only: their spans are empty and open no bracket.
     for (int r = 1; r < 20; ++r) EXPECT_EQ(sink.spansOnRow(r), 1) << "row " << r;
     EXPECT_EQ(frame.stats.spans, 19);
@@ -65,8 +65,8 @@ TEST(ScanPolygon, EdgesFromBelowTheFrameArriveStepped) {
     std::vector<Edge> edges = loopEdges({&v.at(0, -5.6f), &v.at(14, -5.6f), &v.at(14, 15), &v.at(10, 15)});
     FrameBuffer frame;
     RecordingSink sink(16, 16);
-    prepareFrame(frame, 16, 16, &sink);
-    scanPolygon(edges, scene, frame);
+    prepareFrame(frame, 16, 16);
+    scanPolygon(edges, scene, frame, &sink);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(sink.hitsAt(x, 0), x >= 3 && x < 14 ? 1 : 0) << "column " << x;
 }
 
@@ -77,8 +77,8 @@ TEST(ScanPolygon, PolygonsOutsideTheRowsDrawNothing) {
         std::vector<Edge> edges = loopEdges({&v.at(1, y0), &v.at(9, y0), &v.at(9, y0 + 5), &v.at(1, y0 + 5)});
         FrameBuffer frame;
         RecordingSink sink(16, 16);
-        prepareFrame(frame, 16, 16, &sink);
-        scanPolygon(edges, scene, frame);
+        prepareFrame(frame, 16, 16);
+        scanPolygon(edges, scene, frame, &sink);
         EXPECT_TRUE(sink.brackets.empty()) << "rows from " << y0;
     }
 }
@@ -90,8 +90,8 @@ TEST(ScanPolygon, OddEdgeOutIsLeftUndrawn) {
     for (float x : {2.0f, 6.0f, 10.0f}) edges.emplace_back(v.at(x, 0), v.at(x, 10));
     FrameBuffer frame;
     RecordingSink sink(16, 16);
-    prepareFrame(frame, 16, 16, &sink);
-    scanPolygon(edges, scene, frame);
+    prepareFrame(frame, 16, 16);
+    scanPolygon(edges, scene, frame, &sink);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             EXPECT_EQ(sink.hitsAt(x, y), y <= 10 && x >= 2 && x < 6 ? 1 : 0) << x << ", " << y;
@@ -102,17 +102,18 @@ TEST(DrawObjects, SecondLoopCutsAHole) {
     Scene scene = flatScene();
     SceneObject& object = scene.objects.emplace_back();
     object.diffuse = {0.2f, 0.4f, 0.6f, 1};
-    Polygon& ring = object.polygons.emplace_back();
+    std::vector<Vertex> ring;
     auto corner = [&](float x, float y, int prev) {
         // Window x = (ndc + 1) * 8 in a 16-wide frame.
-        ring.vertices.push_back({{x / 8 - 1, y / 8 - 1, 0, 1}, {0, 0, 1}, 0, 0, prev});
+        ring.push_back({{x / 8 - 1, y / 8 - 1, 0, 1}, {0, 0, 1}, 0, 0, prev});
     };
     corner(2, 2, 3), corner(14, 2, 0), corner(14, 14, 1), corner(2, 14, 2);
     corner(6, 6, 7), corner(10, 6, 4), corner(10, 10, 5), corner(6, 10, 6);
+    object.addPolygon(ring);
     FrameBuffer frame;
     RecordingSink sink(16, 16);
-    prepareFrame(frame, 16, 16, &sink);
-    drawObjects(scene, frame);
+    prepareFrame(frame, 16, 16);
+    drawObjects(scene, frame, {.sink = &sink});
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const bool outer = y >= 2 && y <= 14 && x >= 2 && x < 14;
@@ -135,16 +136,16 @@ TEST(ScanPolygon, TrianglesSharingADiagonalTileTheQuad) {
 
     FrameBuffer frame;
     RecordingSink whole(16, 16);
-    prepareFrame(frame, 16, 16, &whole);
+    prepareFrame(frame, 16, 16);
     std::vector<Edge> quad = loopEdges({p0, p1, p2, p3});
-    scanPolygon(quad, scene, frame);
+    scanPolygon(quad, scene, frame, &whole);
 
     RecordingSink halves(16, 16);
-    prepareFrame(frame, 16, 16, &halves);
+    prepareFrame(frame, 16, 16);
     std::vector<Edge> first = loopEdges({p0, p1, p2});
     std::vector<Edge> second = loopEdges({q0, q2, q3});
-    scanPolygon(first, scene, frame);
-    scanPolygon(second, scene, frame);
+    scanPolygon(first, scene, frame, &halves);
+    scanPolygon(second, scene, frame, &halves);
 
     int covered = 0;
     for (int y = 0; y < 16; ++y)
@@ -186,11 +187,11 @@ TEST_P(SortedAndTableWalks, FillAlike) {
     auto draw = [&](size_t sortedMost, RowRange rows) {
         FrameBuffer frame;
         MemoryImage image(24, 24);
-        prepareFrame(frame, 24, 24, &image);
+        prepareFrame(frame, 24, 24);
         const FrameSetup setup(scene, 24, 24);
         ScanScratch scratch;
         scratch.sortedWaitingMost = sortedMost;
-        scanPolygon(edges, setup, FrameView(frame), shadedMaterial(setup, plainMaterial()), rows, {}, scratch);
+        scanPolygon(edges, setup, FrameView(frame, &image), shadedMaterial(setup, plainMaterial()), rows, {}, scratch);
         return captureFrame(frame, image);
     };
     for (const RowRange rows : {RowRange{0, 24}, RowRange{7, 13}}) {

@@ -106,8 +106,8 @@ TEST_P(HandMadeSpans, ShadeAlikeOnEveryTarget) {
     auto fill = [&] {
         FrameBuffer frame;
         MemoryImage image(16, 16);
-        prepareFrame(frame, 16, 16, &image);
-        fillSpan(scene, frame, 5, left, right, material);
+        prepareFrame(frame, 16, 16);
+        fillSpan(scene, frame, &image, 5, left, right, material);
         return captureFrame(frame, image);
     };
     scene.simd = false;
@@ -170,7 +170,7 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
     for (int k = 1; k < m.lights; ++k) scene.lights.push_back({{3.0f * k, 1, 2}, {0.3f, 0.5f, 0.7f, 1}});
     FrameBuffer frame;
     frame.resize(64, 48);
-    const FrameView view(frame);
+    const FrameView view(frame, nullptr);
     const SceneObject& square = scene.objects[0];
     std::mt19937 random(12345);
     auto pick = [&](float low, float high) {
@@ -222,7 +222,7 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
                         << targetName(target) << ", round " << round << ", lane " << i << ", channel " << c << ": "
                         << scalar.color[c][i] << " vs " << vector.color[c][i];
                 if (!span.record) continue;
-                const FragmentRecord a = scalar.recordAt(i, {}), b = vector.recordAt(i, {});
+                const InspectionRecord a = scalar.recordAt(i, {}), b = vector.recordAt(i, {});
                 for (const auto& [x, y] : {std::pair{a.lod, b.lod}, {a.s, b.s}, {a.t, b.t}, {a.normal.x, b.normal.x},
                                            {a.normal.y, b.normal.y}, {a.normal.z, b.normal.z}})
                     ASSERT_TRUE(sameBits(x, y)) << targetName(target) << ", round " << round << ", lane " << i

@@ -20,14 +20,14 @@ struct SpanFixture : ::testing::Test {
     MemoryImage image{16, 16};
     VertexMaker v;
 
-    SpanFixture() { prepareFrame(frame, 16, 16, &image); }
+    SpanFixture() { prepareFrame(frame, 16, 16); }
 
     // A vertical edge at x whose values are those of its lower end.
     Edge edgeAt(float x, float z = 0.5f, const Vector3& normal = {0, 0, 1}) {
         return Edge(v.at(x, 0, z, normal), v.at(x, 10, z, normal));
     }
     void fill(const Edge& left, const Edge& right, const Material& material = plainMaterial()) {
-        fillSpan(scene, frame, 5, left, right, material);
+        fillSpan(scene, frame, &image, 5, left, right, material);
     }
     float depthAt(int x) const { return frame.depth()[5 * 16 + x]; }
     bool drawn(int x) const { return depthAt(x) != FrameBuffer::empty; }
@@ -130,7 +130,7 @@ TEST_P(HiddenSpans, EachColumnAsItsOwnTestDecides) {
         scene.simd = simd;
         FrameBuffer frame;
         MemoryImage image(width, 8);
-        prepareFrame(frame, width, 8, &image);
+        prepareFrame(frame, width, 8);
         VertexMaker v;
         const Edge left(v.at(0, 0, c.zLeft), v.at(0, 10, c.zLeft));
         const Edge right(v.at(width, 0, c.zRight), v.at(width, 10, c.zRight));
@@ -147,7 +147,7 @@ TEST_P(HiddenSpans, EachColumnAsItsOwnTestDecides) {
                                                           : static_cast<float>(base + c.storedOffset);
         }
         const std::vector<float> before(row, row + width);
-        fillSpan(scene, frame, 5, left, right);
+        fillSpan(scene, frame, &image, 5, left, right);
         long passed = 0;
         for (int x = 0; x < width; ++x) {
             const bool passes = depth[x] < before[x];

@@ -33,7 +33,7 @@ protected:
     // edges there when `resumed`.
     FrameResult draw(MemoryImage& image, const Outline& outline, bool triangles, RowRange rows, bool resumed) {
         FrameBuffer frame;
-        prepareFrame(frame, side, side, &image);
+        prepareFrame(frame, side, side);
         const FrameSetup setup(scene, side, side);
         ScanScratch scratch;
         scratch.triangles = triangles;
@@ -46,7 +46,7 @@ protected:
             walkPolygon(outline, side, at, walk, active, ends);
             resume.active = active;
         }
-        scanPolygon(outline, setup, FrameView(frame), shadedMaterial(setup, plainMaterial()), rows, {}, scratch,
+        scanPolygon(outline, setup, FrameView(frame, &image), shadedMaterial(setup, plainMaterial()), rows, {}, scratch,
                     resumed ? &resume : nullptr);
         return captureFrame(frame, image);
     }

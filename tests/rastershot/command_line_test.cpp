@@ -232,12 +232,12 @@ TEST(CommandLine, ProbeTakesAPixelInsideThePictureAsGiven) {
 }
 
 TEST(CommandLine, ShowGathersViewsInTheOrderFirstAskedForAndAllMeansEvery) {
-    EXPECT_EQ(parseCommandLine({"--show", "spans", "--show=depth", "--show", "spans"}).options.show,
-              (std::vector<InspectView>{InspectView::spans, InspectView::depth}));
-    EXPECT_EQ(parseCommandLine({"--show", "lod", "--show", "all"}).options.show,
-              (std::vector<InspectView>{InspectView::lod, InspectView::depth, InspectView::normal,
-                                        InspectView::texcoord, InspectView::spans}));
-    EXPECT_TRUE(parseCommandLine({}).options.show.empty());
+    EXPECT_EQ(parseCommandLine({"--show", "spans", "--show=depth", "--show", "spans"}).options.inspections,
+              (std::vector<InspectionView>{InspectionView::spans, InspectionView::depth}));
+    EXPECT_EQ(parseCommandLine({"--show", "lod", "--show", "all"}).options.inspections,
+              (std::vector<InspectionView>{InspectionView::lod, InspectionView::depth, InspectionView::normal,
+                                        InspectionView::texcoord, InspectionView::spans}));
+    EXPECT_TRUE(parseCommandLine({}).options.inspections.empty());
 }
 
 TEST(CommandLine, HelpWinsWhereverItStandsAndDocumentsEveryFlag) {

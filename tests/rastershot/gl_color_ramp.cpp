@@ -4,8 +4,8 @@
 #include <GL/glut.h>
 
 #include "tests/rastershot/ramp_values.h"
-#include "view/draw_frame.h"
-#include "view/gl_point_sink.h"
+#include "presentation/draw_frame.h"
+#include "presentation/gl_point_sink.h"
 
 namespace rv {
 namespace {

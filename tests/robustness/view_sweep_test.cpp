@@ -47,7 +47,6 @@ protected:
         MemoryImage image(size.width, size.height);
         FrameBuffer frame;
         frame.reset();
-        frame.output = &image;
         BandRenderer oneThread(1);
         ViewPose view;
         for (float zoom : zooms)
@@ -64,7 +63,7 @@ protected:
                                       size.height, zoom, tilt, spin, pan);
                         const auto start = std::chrono::steady_clock::now();
                         setupCamera(*scene, view, size.width, size.height);
-                        EXPECT_NO_THROW(renderSoftware(*scene, frame, oneThread, size.width, size.height)) << name;
+                        EXPECT_NO_THROW(renderSoftware(*scene, frame, oneThread, size.width, size.height, {.sink = &image})) << name;
                         const double ms =
                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                                 .count();

@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,9 +14,9 @@ namespace {
 
 class GeometryTest : public ::testing::Test {
 protected:
-    const std::vector<Vertex>& lastLoop() const { return scene.objects.back().polygons.back().vertices; }
+    std::span<const Vertex> lastLoop() const { return scene.objects.back().corners(scene.objects.back().polygons.back()); }
 
-    static std::vector<int> prevLinks(const std::vector<Vertex>& loop) {
+    static std::vector<int> prevLinks(std::span<const Vertex> loop) {
         std::vector<int> links;
         for (const Vertex& v : loop) links.push_back(v.prev);
         return links;
@@ -44,7 +46,14 @@ TEST_F(GeometryTest, PrevLinksRunBackwardsAndCloseAtTheFirstVertex) {
     // Each polygon keeps its own loop after later ones are built.
     const auto& polygons = scene.objects[0].polygons;
     ASSERT_EQ(polygons.size(), expected.size());
-    for (size_t p = 0; p < expected.size(); ++p) EXPECT_EQ(prevLinks(polygons[p].vertices), expected[p]);
+    for (size_t p = 0; p < expected.size(); ++p) EXPECT_EQ(prevLinks(scene.objects[0].corners(p)), expected[p]);
+    // One array for the object, each polygon a run of it straight after the one before.
+    std::uint32_t next = 0;
+    for (const Polygon& polygon : polygons) {
+        EXPECT_EQ(polygon.first, next);
+        next += polygon.count;
+    }
+    EXPECT_EQ(scene.objects[0].vertices.size(), next);
 }
 
 TEST_F(GeometryTest, SuccessiveBeginPolygonsLeaveAnEmptyPolygon) {
@@ -54,8 +63,8 @@ TEST_F(GeometryTest, SuccessiveBeginPolygonsLeaveAnEmptyPolygon) {
     scene.addVertex(1, 2, 3);
     const auto& polygons = scene.objects[0].polygons;
     ASSERT_EQ(polygons.size(), 2u);
-    EXPECT_TRUE(polygons[0].vertices.empty());
-    EXPECT_EQ(prevLinks(polygons[1].vertices), std::vector<int>{0});
+    EXPECT_TRUE(scene.objects[0].corners(0).empty());
+    EXPECT_EQ(prevLinks(scene.objects[0].corners(1)), std::vector<int>{0});
 }
 
 TEST_F(GeometryTest, VerticesGoToTheLastObject) {
@@ -67,8 +76,33 @@ TEST_F(GeometryTest, VerticesGoToTheLastObject) {
     scene.addVertex(1, 0, 0);
     scene.addVertex(2, 0, 0);
     ASSERT_EQ(scene.objects.size(), 2u);
-    EXPECT_EQ(scene.objects[0].polygons[0].vertices.size(), 1u);
-    EXPECT_EQ(prevLinks(scene.objects[1].polygons[0].vertices), (std::vector<int>{1, 0}));
+    EXPECT_EQ(scene.objects[0].corners(0).size(), 1u);
+    EXPECT_EQ(prevLinks(scene.objects[1].corners(0)), (std::vector<int>{1, 0}));
+}
+
+// Polygons made whole (as tests and tools build them) and vertex by vertex share
+// the object's array; neither may move the other's vertices or links.
+TEST_F(GeometryTest, WholePolygonsAndBuiltOnesShareTheArray) {
+    scene.beginObject();
+    scene.beginPolygon();
+    scene.addVertex(0, 0, 0);
+    scene.addVertex(1, 0, 0);
+    scene.addVertex(1, 1, 0);
+    SceneObject& object = scene.objects[0];
+    Vertex loop[2];
+    loop[0].s = 7;
+    loop[0].prev = 1;
+    loop[1].prev = 0;
+    object.addPolygon(loop);
+    scene.beginPolygon();
+    scene.addVertex(2, 2, 0);
+    ASSERT_EQ(object.polygons.size(), 3u);
+    EXPECT_EQ(prevLinks(object.corners(0)), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(prevLinks(object.corners(1)), (std::vector<int>{1, 0}));
+    EXPECT_EQ(object.corners(1)[0].s, 7);
+    EXPECT_EQ(prevLinks(object.corners(2)), std::vector<int>{0});
+    EXPECT_EQ(object.corners(2)[0].position.x, 2);
+    EXPECT_EQ(object.vertices.size(), 6u);
 }
 
 TEST_F(GeometryTest, PreconditionViolationsNameTheOperation) {
@@ -130,7 +164,7 @@ TEST_F(GeometryTest, ConstructionMatrixTransformsPositionsAndNormals) {
         EXPECT_EQ(lastLoop()[0].position, c.position);
         EXPECT_EQ(lastLoop()[0].normal, c.normal);
     }
-    EXPECT_FLOAT_EQ(length(scene.objects[1].polygons[0].vertices[0].normal), 2);
+    EXPECT_FLOAT_EQ(length(scene.objects[1].corners(0)[0].normal), 2);
 }
 
 TEST_F(GeometryTest, ConstructionStackRotatesNormals) {

@@ -105,7 +105,7 @@ TEST_F(SceneTest, InitSceneHoldsTheUnitSquare) {
     init();
     ASSERT_EQ(scene.objects.size(), 1u);
     ASSERT_EQ(scene.objects[0].polygons.size(), 1u);
-    const auto& vertices = scene.objects[0].polygons[0].vertices;
+    const auto& vertices = scene.objects[0].corners(0);
     ASSERT_EQ(vertices.size(), 4u);
     const Vector4 corners[] = {{-0.5f, -0.5f, 0, 1}, {0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 0, 1}, {-0.5f, 0.5f, 0, 1}};
     const int prev[] = {3, 0, 1, 2};

@@ -195,7 +195,7 @@ void SoakScript::apply(const Gesture& g) {
         if (g.keysym == XK_b) model.background = (model.background + 1) % 3;
         if (g.keysym == XK_u) model.upTurns = (model.upTurns + 1) % 6;
         // Six views in the cycle, the picture among them; only the software path's own picture steps.
-        if (g.keysym == XK_v && !model.useOpenGL && !model.difference) model.inspect = (model.inspect + 1) % 6;
+        if (g.keysym == XK_v && !model.useOpenGL && !model.difference) model.inspection = (model.inspection + 1) % 6;
         // From the difference view 'g' returns to the renderer without switching it.
         if (g.keysym == XK_g) {
             if (model.difference)
@@ -294,14 +294,14 @@ std::vector<Gesture> SoakScript::backToStart() {
         out.push_back({Gesture::Kind::key, "return key u", XK_u, false, {}, {}, 0, 0});
         apply(out.back());
     }
-    if (model.inspect != 0) {
+    if (model.inspection != 0) {
         const bool fromOpenGL = model.useOpenGL;
         auto press = [&](unsigned long keysym, const char* label) {
             out.push_back({Gesture::Kind::key, label, keysym, false, {}, {}, 0, 0});
             apply(out.back());
         };
         if (fromOpenGL) press(XK_g, "return key g");
-        while (model.inspect != 0) press(XK_v, "return key v");
+        while (model.inspection != 0) press(XK_v, "return key v");
         if (fromOpenGL) press(XK_g, "return key g");
     }
     return out;

@@ -50,7 +50,7 @@ struct ViewModel {
     // The window shows the difference of both renderers.
     bool difference = false;
     // Presses of 'v' on the software path: the false-colour view shown there, 0 for the picture.
-    int inspect = 0;
+    int inspection = 0;
     // Views saved with 's'.
     long saves = 0;
     // Middle-button presses: each probes a pixel and prints one line.

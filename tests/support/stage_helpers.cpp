@@ -37,16 +37,17 @@ Material plainMaterial(const Texture* colorTexture, const Texture* bumpMap) {
     return m;
 }
 
-void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& frame, const Material& material) {
+void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& frame, PixelSink* sink,
+                 const Material& material) {
     ScanScratch scratch;
     const FrameSetup setup(scene, frame.width(), frame.height());
-    scanPolygon(edges, setup, FrameView(frame), shadedMaterial(setup, material), {0, frame.height()}, {}, scratch);
+    scanPolygon(edges, setup, FrameView(frame, sink), shadedMaterial(setup, material), {0, frame.height()}, {}, scratch);
 }
 
-void fillSpan(const Scene& scene, FrameBuffer& frame, int y, const Edge& left, const Edge& right,
+void fillSpan(const Scene& scene, FrameBuffer& frame, PixelSink* sink, int y, const Edge& left, const Edge& right,
               const Material& material) {
     const FrameSetup setup(scene, frame.width(), frame.height());
-    fillSpan(setup, FrameView(frame), y, left, right, shadedMaterial(setup, material));
+    fillSpan(setup, FrameView(frame, sink), y, left, right, shadedMaterial(setup, material));
 }
 
 } // namespace rv

@@ -7,6 +7,7 @@
 #include "raster/edge.h"
 #include "raster/frame_buffer.h"
 #include "raster/material.h"
+#include "raster/pixel_sink.h"
 #include "raster/vertex_processing.h"
 #include "scene/mesh.h"
 
@@ -32,11 +33,11 @@ ScreenVertex projectVertex(const Scene& scene, const Vertex& vertex, int width, 
 // The material hand-made screen vertices are drawn with: white, no highlight.
 Material plainMaterial(const Texture* colorTexture = nullptr, const Texture* bumpMap = nullptr);
 
-// scanPolygon over every row of `frame`, counting into frame.stats, through its output.
-void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& frame,
+// scanPolygon over every row of `frame`, counting into frame.stats, through `sink` (when not null).
+void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& frame, PixelSink* sink,
                  const Material& material = plainMaterial());
-// fillSpan into `frame`, counting into frame.stats, through its output.
-void fillSpan(const Scene& scene, FrameBuffer& frame, int y, const Edge& left, const Edge& right,
+// fillSpan into `frame`, counting into frame.stats, through `sink` (when not null).
+void fillSpan(const Scene& scene, FrameBuffer& frame, PixelSink* sink, int y, const Edge& left, const Edge& right,
               const Material& material = plainMaterial());
 
 } // namespace rv

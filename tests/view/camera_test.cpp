@@ -209,7 +209,7 @@ TEST(ModelFraming, BoundingSphereFillsFourFifthsOfTheShorterSide) {
                     EXPECT_NEAR(centre.y, size.height / 2.0, 1e-3) << name;
                     for (const SceneObject& object : scene.objects)
                         for (const Polygon& polygon : object.polygons)
-                            for (const Vertex& v : polygon.vertices) {
+                            for (const Vertex& v : object.corners(polygon)) {
                                 const WindowPoint p = project(scene, v.position, size.width, size.height);
                                 EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < size.width && p.y < size.height) << name;
                             }

@@ -29,7 +29,6 @@ protected:
     MemoryImage image{640, 640};
     void SetUp() override {
         prepareRendering(scene, frame);
-        frame.output = &image;
     }
 };
 
@@ -40,7 +39,7 @@ TEST_F(SoftwareFrame, StartsWithNoStorageSoTheFirstFrameAllocates) {
     EXPECT_EQ(frame.height(), 0);
     EXPECT_EQ(frame.depth(), nullptr);
 
-    renderSoftware(scene, frame, oneThread, 480, 480);
+    renderSoftware(scene, frame, oneThread, 480, 480, {.sink = &image});
     EXPECT_EQ(frame.width(), 480);
     EXPECT_EQ(frame.height(), 480);
     ASSERT_NE(frame.depth(), nullptr);
@@ -48,12 +47,12 @@ TEST_F(SoftwareFrame, StartsWithNoStorageSoTheFirstFrameAllocates) {
 }
 
 TEST_F(SoftwareFrame, SameSizeKeepsTheStorageAndClearsIt) {
-    renderSoftware(scene, frame, oneThread, 480, 320);
+    renderSoftware(scene, frame, oneThread, 480, 320, {.sink = &image});
     // Marked: a reallocation would replace the pointer, and a missing clear leave the marks.
     float* const storage = frame.depth();
     std::fill_n(storage, 480 * 320, 0.5f);
 
-    renderSoftware(scene, frame, oneThread, 480, 320);
+    renderSoftware(scene, frame, oneThread, 480, 320, {.sink = &image});
     EXPECT_EQ(frame.depth(), storage);
     EXPECT_TRUE(allEmpty(frame));
 }
@@ -68,9 +67,9 @@ void PrintTo(const SizeChange& c, std::ostream* out) { *out << c.width << 'x' <<
 class SoftwareFrameResize : public SoftwareFrame, public ::testing::WithParamInterface<SizeChange> {};
 
 TEST_P(SoftwareFrameResize, AnyChangedSideReallocatesToTheNewSize) {
-    renderSoftware(scene, frame, oneThread, 480, 480);
+    renderSoftware(scene, frame, oneThread, 480, 480, {.sink = &image});
     const SizeChange c = GetParam();
-    renderSoftware(scene, frame, oneThread, c.width, c.height);
+    renderSoftware(scene, frame, oneThread, c.width, c.height, {.sink = &image});
     EXPECT_EQ(frame.width(), c.width);
     EXPECT_EQ(frame.height(), c.height);
     // Under the sanitizer build an array still sized for 480 x 480 fails here.
@@ -92,10 +91,8 @@ protected:
     void SetUp() override {
         initScene(scene);
         prepareRendering(scene, frame);
-        frame.keepColors();
         setupCamera(scene, ViewPose{}, 64, 48);
-        frame.output = &drawn;
-        renderSoftware(scene, frame, oneThread, 64, 48);
+        renderSoftware(scene, frame, oneThread, 64, 48, {.colors = true, .sink = &drawn});
     }
 };
 
@@ -126,9 +123,8 @@ TEST_F(KeptStartUpFrame, CoveredPixelsResentShowItAsTheFragmentsDrewItInRowOrder
 
 TEST(SoftwareSnapshot, CoverageComesFromTheDepthBufferWithTheTopRowFirst) {
     FrameBuffer frame;
-    frame.keepColors();
     frame.resize(3, 2);
-    frame.clear();
+    frame.clear({.colors = true});
     // A fragment is coverage whatever its depth, negative and zero included.
     frame.depth()[0] = -0.5f; // bottom-left
     frame.depth()[5] = 0.0f;  // top-right
@@ -150,13 +146,12 @@ TEST(SoftwareSnapshot, AModelTheColourOfTheBackgroundIsCoveredByItsDepth) {
         buildSquare(scene, 1, 1);
         FrameBuffer frame;
         prepareRendering(scene, frame);
-        frame.keepColors({level, level, level, 1});
         ViewPose faceOn;
         faceOn.spin = 0;
         faceOn.tilt = 0;
         setupCamera(scene, faceOn, 64, 48);
         BandRenderer oneThread{1};
-        renderSoftware(scene, frame, oneThread, 64, 48);
+        renderSoftware(scene, frame, oneThread, 64, 48, {.colors = true, .background = {level, level, level, 1}});
         const Snapshot shot = softwareSnapshot(frame);
         const std::uint8_t byte = level > 0 ? 255 : 0;
         EXPECT_TRUE(std::all_of(shot.picture.rgb.begin(), shot.picture.rgb.end(), [&](std::uint8_t b) { return b == byte; }))
@@ -189,9 +184,8 @@ TEST(SceneLifetime, BuiltRenderedAndDestroyedInALoopLeavesNothing) {
         BandRenderer oneThread(1);
         initScene(scene);
         prepareRendering(scene, frame);
-        frame.keepColors();
         setupCamera(scene, ViewPose{}, 64, 64);
-        renderSoftware(scene, frame, oneThread, 64, 64);
+        renderSoftware(scene, frame, oneThread, 64, 64, {.colors = true});
         EXPECT_GT(frame.stats.fragmentsPlotted, 0);
     }
 }

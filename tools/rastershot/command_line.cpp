@@ -79,14 +79,15 @@ std::string readOut(std::string_view text, ShotOptions& o) {
 
 // Repeatable, unlike the other flags: each names one more view.
 std::string readShow(std::string_view text, ShotOptions& o) {
-    auto add = [&](InspectView view) {
-        if (std::find(o.show.begin(), o.show.end(), view) == o.show.end()) o.show.push_back(view);
+    auto add = [&](InspectionView view) {
+        if (std::find(o.inspections.begin(), o.inspections.end(), view) == o.inspections.end())
+            o.inspections.push_back(view);
     };
     if (text == "all") {
-        for (const InspectView view : falseColourViews) add(view);
+        for (const InspectionView view : inspectionViews) add(view);
         return {};
     }
-    const std::optional<InspectView> view = viewNamed(text);
+    const std::optional<InspectionView> view = viewNamed(text);
     if (!view) return "--show: expected depth, lod, normal, texcoord, spans or all, got '" + std::string(text) + "'";
     add(*view);
     return {};

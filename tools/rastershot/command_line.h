@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/inspection_views.h"
-#include "view/common_flags.h"
+#include "inspection/inspection_views.h"
+#include "command_line/common_flags.h"
 #include "view/view_pose.h"
 
 namespace rv {
@@ -45,7 +45,7 @@ struct ShotOptions {
     CommonOptions common;
     bool stats = false;
     // False-colour views of the software frame, each to PREFIX-software-VIEW.png, in the order first asked for.
-    std::vector<InspectView> show;
+    std::vector<InspectionView> inspections;
     // A pixel in window coordinates (row 0 at the bottom) whose values each renderer reports as one JSON line.
     std::optional<PixelAt> probe;
 };

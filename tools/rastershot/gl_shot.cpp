@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "picture/gl_readback.h"
-#include "view/difference_view.h"
-#include "view/draw_frame.h"
+#include "inspection/inspection_frames.h"
+#include "presentation/draw_frame.h"
 
 namespace rv {
 
@@ -95,7 +95,6 @@ WindowShot shootInWindow(Scene& scene, FrameBuffer& frame, const ShotOptions& o,
         // The GL queues its work: without this the clock stops before the pixels exist.
         glFinish();
     });
-    frame.output = nullptr;
     if (!useOpenGL) shot.counts = frame.stats;
     shot.snapshot = readBackBuffer(o.width, o.height);
     return shot;

@@ -15,7 +15,7 @@
 #include "tools/rastershot/gl_shot.h"
 #include "tools/rastershot/output_files.h"
 #include "tools/rastershot/software_shot.h"
-#include "view/pixel_probe.h"
+#include "inspection/pixel_probe.h"
 #include "view/shown_scene.h"
 #include "view/software_path.h"
 

@@ -27,7 +27,7 @@ OutputFiles outputFiles(const ShotOptions& o) {
     if (drawsOpenGL(o.renderer)) files.opengl = prefix + "-opengl.png";
     if (o.renderer == Renderer::both) files.difference = prefix + "-diff.png";
     if (drawsSoftware(o.renderer))
-        for (const InspectView view : o.show)
+        for (const InspectionView view : o.inspections)
             files.views.push_back(prefix + "-software-" + std::string(viewName(view)) + ".png");
     return files;
 }

@@ -11,7 +11,7 @@ namespace rv {
 struct SoftwareShot {
     // The last frame as the viewer's window would show it.
     Snapshot snapshot;
-    // The false-colour views asked for, in the order of options.show.
+    // The false-colour views asked for, in the order of options.inspections.
     std::vector<RgbImage8> views;
     // Counts of one frame.
     RenderStats counts;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "glref/render_opengl.h"
+#include "presentation/software_window.h"
+#include "inspection/view_pictures.h"
+#include "view/view_pose.h"
+#include "picture/gl_readback.h"
+#include "inspection/inspection_views.h"
+#include "raster/frame_buffer.h"
+#include "scene/scene.h"
+
+namespace rv {
+
+// What the difference view keeps from frame to frame: the last frame's
+// pictures and the read-back's buffer, whose storage the next frame reuses.
+struct DifferenceFrames {
+    ViewPictures pictures;
+    GlPixels readBack;
+    // The difference as the window's pixels, bottom row first, 0xAARRGGBB.
+    std::vector<std::uint32_t> windowPixels;
+};
+
+// Both renderers' pictures of the view at width x height in the current GL
+// context, and their difference: the OpenGL reference drawn into the back
+// buffer and read back, then the software frame drawn into memory by
+// `software`'s threads, each band's thread turning its rows of both pictures
+// into their difference as soon as they are done. The back buffer is left
+// holding the OpenGL frame.
+ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                              GlTextures& textures, int width, int height);
+// The same into `kept`, reusing its storage; `frame` keeps its fragment records `withRecords`.
+void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                      GlTextures& textures, DifferenceFrames& kept, int width, int height, bool withRecords = false);
+
+// The difference view's frame into the back buffer, not yet swapped: the
+// difference of both pictures, drawn as rastershot draws it, in one pixel
+// transfer, then the caption with its counts and legend.
+void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                         GlTextures& textures, DifferenceFrames& kept, int width, int height);
+
+// A false-colour view of the software frame into the back buffer, not yet
+// swapped: the frame drawn into memory with its fragment records, the view's
+// colours in one pixel transfer, then the caption with its legend. The records
+// stay kept from frame to frame until the picture is shown again.
+void drawInspectionFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                      InspectionView inspection, int width, int height);
+
+} // namespace rv
