@@ -35,8 +35,8 @@ void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, 
     } else {
         // Colour over w and 1/w from the same place, or the colour is divided by another point's w.
         const Color overW = planes.colors ? colorOverWAt(planes, centreX, centreY) : batch.colorAt(i);
-        const float w = planes.colors ? q : batch.texOverW[2][i];
-        color = clampColor({overW.r / w, overW.g / w, overW.b / w, overW.a / w});
+        const float oneOverW = planes.colors ? q : batch.texOverW[2][i];
+        color = clampColor({overW.r / oneOverW, overW.g / oneOverW, overW.b / oneOverW, overW.a / oneOverW});
     }
     out.lit[i] = -1;
     out.color[0][i] = color.r;

@@ -70,8 +70,10 @@ float depthAt(const ScreenGradients& g, float x, float y) {
 
 Color colorOverWAt(const ScreenGradients& g, float x, float y) {
     const double ox = static_cast<double>(x) - g.x0, oy = static_cast<double>(y) - g.y0;
-    return {planeAt(g.colorAt.r, g.colorDx.r, g.colorDy.r, ox, oy), planeAt(g.colorAt.g, g.colorDx.g, g.colorDy.g, ox, oy),
-            planeAt(g.colorAt.b, g.colorDx.b, g.colorDy.b, ox, oy), planeAt(g.colorAt.a, g.colorDx.a, g.colorDy.a, ox, oy)};
+    return {planeAt(g.colorAt.r, g.colorDx.r, g.colorDy.r, ox, oy),
+            planeAt(g.colorAt.g, g.colorDx.g, g.colorDy.g, ox, oy),
+            planeAt(g.colorAt.b, g.colorDx.b, g.colorDy.b, ox, oy),
+            planeAt(g.colorAt.a, g.colorDx.a, g.colorDy.a, ox, oy)};
 }
 
 ScreenGradients outlineGradients(const Outline& outline) {

@@ -225,7 +225,8 @@ TEST(TextureGradients, GiveOneLevelOfDetailPerQuadFromPixelCentreDifferences) {
 TEST(TextureGradients, EvaluateThePlanesAtAPointAndKeepNoColourPlaneOffThePlane) {
     std::vector<float> packed;
     std::vector<int> links;
-    // Depth 0.5 + 0.01 x, (s/w, t/w, 1/w) = (0.01 x, 0.02 y, 1), colour over w = (0.1 x, 0.05 y, 0.5, 1), one corner bent when asked.
+    // Depth 0.5 + 0.01 x, (s/w, t/w, 1/w) = (0.01 x, 0.02 y, 1), colour over w
+    // (0.1 x, 0.05 y, 0.5, 1); one corner's red bent off its plane when asked.
     auto quad = [&](bool bent) {
         packed.clear();
         links.clear();
@@ -233,7 +234,8 @@ TEST(TextureGradients, EvaluateThePlanesAtAPointAndKeepNoColourPlaneOffThePlane)
         for (int k = 0; k < 4; ++k) {
             const float x = corners[k][0], y = corners[k][1];
             const float red = bent && k == 2 ? 0.2f : 0.1f * x;
-            packed.insert(packed.end(), {x, y, 0.5f + 0.01f * x, 0.01f * x, 0.02f * y, 1, 0, 0, 1, red, 0.05f * y, 0.5f, 1});
+            packed.insert(packed.end(),
+                          {x, y, 0.5f + 0.01f * x, 0.01f * x, 0.02f * y, 1, 0, 0, 1, red, 0.05f * y, 0.5f, 1});
             links.push_back((k + 3) % 4);
         }
         return outlineGradients({packed.data(), links.data(), 4, slot::count});
