@@ -20,55 +20,7 @@
 
 namespace rv {
 
-void PrintTo(const RenderStats& s, std::ostream* out) {
-    *out << "{spans " << s.spans << ", covered " << s.fragmentsCovered << ", plotted " << s.fragmentsPlotted << "}";
-}
-
 namespace {
-
-// What a frame leaves behind.
-struct Drawn {
-    std::vector<float> colors;
-    std::vector<float> depth;
-    RenderStats stats;
-};
-
-// Today's path: one thread, every passing fragment through the sink.
-Drawn drawPlain(const Scene& scene, int width, int height) {
-    FrameBuffer frame;
-    MemoryImage image(width, height);
-    prepareFrame(frame, width, height);
-    drawObjects(scene, frame, {.sink = &image});
-    const float* depth = frame.depth();
-    return {image.rgb(), {depth, depth + static_cast<size_t>(width) * height}, frame.stats};
-}
-
-Drawn keptFrame(const FrameBuffer& frame) {
-    const size_t pixels = static_cast<size_t>(frame.width()) * frame.height();
-    return {{frame.colors(), frame.colors() + pixels * 3}, {frame.depth(), frame.depth() + pixels}, frame.stats};
-}
-
-Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer) {
-    FrameBuffer frame;
-    prepareFrame(frame, width, height);
-    renderer.draw(scene, frame, {.colors = true});
-    return keptFrame(frame);
-}
-
-// Bit for bit, NaN colours included; names the first differing pixel.
-void expectSame(const Drawn& expected, const Drawn& actual, int width) {
-    EXPECT_EQ(actual.stats, expected.stats);
-    ASSERT_EQ(actual.depth.size(), expected.depth.size());
-    long differing = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < expected.depth.size(); ++i) {
-        const bool same = std::memcmp(&actual.depth[i], &expected.depth[i], sizeof(float)) == 0 &&
-                          std::memcmp(&actual.colors[i * 3], &expected.colors[i * 3], 3 * sizeof(float)) == 0;
-        if (!same && differing++ == 0) first = i;
-    }
-    EXPECT_EQ(differing, 0) << "first at column " << first % static_cast<size_t>(width) << ", row "
-                            << first / static_cast<size_t>(width);
-}
 
 struct Workers {
     int threads;
@@ -282,16 +234,7 @@ TEST(VertexColours, CornerColoursBlendExactlyOnEveryThreadCountAndTarget) {
     constexpr int side = 16;
     Scene scene = flatScene();
     scene.setMaterial({0.3f, 0.3f, 0.3f, 1}, {0, 0, 0, 1}, 0);
-    scene.beginObject();
-    scene.beginPolygon();
-    scene.setNormal(0, 0, 1);
-    scene.addVertex(-1, -1, 0.5f);
-    scene.addVertex(1, -1, 0.5f);
-    scene.addVertex(-1, 1, 0.5f);
-    SceneObject& triangle = scene.objects.back();
-    triangle.vertexColors = true;
-    const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    for (int k = 0; k < 3; ++k) triangle.corners(0)[static_cast<size_t>(k)].color = corners[k];
+    addCornerColouredTriangle(scene);
 
     scene.simd = false;
     const Drawn plain = drawPlain(scene, side, side);

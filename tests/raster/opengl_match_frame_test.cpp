@@ -18,46 +18,6 @@
 namespace rv {
 namespace {
 
-struct Drawn {
-    std::vector<float> colors;
-    std::vector<float> depth;
-    RenderStats stats;
-};
-
-// One thread, every passing fragment through the sink, the scalar code.
-Drawn drawPlain(const Scene& scene, int width, int height) {
-    FrameBuffer frame;
-    MemoryImage image(width, height);
-    prepareFrame(frame, width, height);
-    drawObjects(scene, frame, {.sink = &image});
-    const float* depth = frame.depth();
-    return {image.rgb(), {depth, depth + static_cast<size_t>(width) * height}, frame.stats};
-}
-
-Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer) {
-    FrameBuffer frame;
-    prepareFrame(frame, width, height);
-    renderer.draw(scene, frame, {.colors = true});
-    const size_t pixels = static_cast<size_t>(width) * height;
-    return {{frame.colors(), frame.colors() + pixels * 3}, {frame.depth(), frame.depth() + pixels}, frame.stats};
-}
-
-void expectSame(const Drawn& expected, const Drawn& actual, int width) {
-    EXPECT_EQ(actual.stats.fragmentsCovered, expected.stats.fragmentsCovered);
-    EXPECT_EQ(actual.stats.fragmentsPlotted, expected.stats.fragmentsPlotted);
-    EXPECT_EQ(actual.stats.spans, expected.stats.spans);
-    ASSERT_EQ(actual.depth.size(), expected.depth.size());
-    long differing = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < expected.depth.size(); ++i) {
-        const bool same = std::memcmp(&actual.depth[i], &expected.depth[i], sizeof(float)) == 0 &&
-                          std::memcmp(&actual.colors[i * 3], &expected.colors[i * 3], 3 * sizeof(float)) == 0;
-        if (!same && differing++ == 0) first = i;
-    }
-    EXPECT_EQ(differing, 0) << "first at column " << first % static_cast<size_t>(width) << ", row "
-                            << first / static_cast<size_t>(width);
-}
-
 const float* pixel(const Drawn& d, int width, int x, int y) {
     return &d.colors[(static_cast<size_t>(y) * width + x) * 3];
 }
@@ -74,19 +34,10 @@ TEST(MatchOpenGLColours, InterpolatePerspectiveCorrectAcrossThePolygon) {
     Scene scene = flatScene();
     scene.matchOpenGL = true;
     scene.lightingEnabled = false;
-    scene.beginObject();
-    scene.beginPolygon();
-    scene.setNormal(0, 0, 1);
-    scene.addVertex(-1, -1, 0.5f);
-    scene.addVertex(1, -1, 0.5f);
-    scene.addVertex(-1, 1, 0.5f);
-    SceneObject& triangle = scene.objects.back();
-    triangle.vertexColors = true;
-    const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    SceneObject& triangle = addCornerColouredTriangle(scene);
     const float w[] = {1, 2, 4};
-    for (int k = 0; k < 3; ++k) {
-        Vertex& v = triangle.corners(0)[static_cast<size_t>(k)];
-        v.color = corners[k];
+    for (size_t k = 0; k < 3; ++k) {
+        Vertex& v = triangle.corners(0)[k];
         v.position = {v.position.x * w[k], v.position.y * w[k], v.position.z * w[k], w[k]};
     }
     scene.simd = false;

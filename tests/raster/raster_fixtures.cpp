@@ -1,5 +1,7 @@
 #include "raster_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -157,6 +159,59 @@ std::string writeDiffPicture(const std::string& name, const MemoryImage& image, 
         }
     std::fclose(f);
     return path;
+}
+
+SceneObject& addCornerColouredTriangle(Scene& scene) {
+    scene.beginObject();
+    scene.beginPolygon();
+    scene.setNormal(0, 0, 1);
+    scene.addVertex(-1, -1, 0.5f);
+    scene.addVertex(1, -1, 0.5f);
+    scene.addVertex(-1, 1, 0.5f);
+    SceneObject& triangle = scene.objects.back();
+    triangle.vertexColors = true;
+    const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (size_t k = 0; k < 3; ++k) triangle.corners(0)[k].color = corners[k];
+    return triangle;
+}
+
+void PrintTo(const RenderStats& s, std::ostream* out) {
+    *out << "{spans " << s.spans << ", covered " << s.fragmentsCovered << ", plotted " << s.fragmentsPlotted << "}";
+}
+
+Drawn drawPlain(const Scene& scene, int width, int height) {
+    FrameBuffer frame;
+    MemoryImage image(width, height);
+    prepareFrame(frame, width, height);
+    drawObjects(scene, frame, {.sink = &image});
+    const float* depth = frame.depth();
+    return {image.rgb(), {depth, depth + static_cast<size_t>(width) * height}, frame.stats};
+}
+
+Drawn keptFrame(const FrameBuffer& frame) {
+    const size_t pixels = static_cast<size_t>(frame.width()) * frame.height();
+    return {{frame.colors(), frame.colors() + pixels * 3}, {frame.depth(), frame.depth() + pixels}, frame.stats};
+}
+
+Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer) {
+    FrameBuffer frame;
+    prepareFrame(frame, width, height);
+    renderer.draw(scene, frame, {.colors = true});
+    return keptFrame(frame);
+}
+
+void expectSame(const Drawn& expected, const Drawn& actual, int width) {
+    EXPECT_EQ(actual.stats, expected.stats);
+    ASSERT_EQ(actual.depth.size(), expected.depth.size());
+    long differing = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < expected.depth.size(); ++i) {
+        const bool same = std::memcmp(&actual.depth[i], &expected.depth[i], sizeof(float)) == 0 &&
+                          std::memcmp(&actual.colors[i * 3], &expected.colors[i * 3], 3 * sizeof(float)) == 0;
+        if (!same && differing++ == 0) first = i;
+    }
+    EXPECT_EQ(differing, 0) << "first at column " << first % static_cast<size_t>(width) << ", row "
+                            << first / static_cast<size_t>(width);
 }
 
 } // namespace rv

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "raster/band_renderer.h"
 #include "raster/edge.h"
 #include "raster/frame_buffer.h"
 #include "tests/support/memory_image.h"
@@ -102,5 +104,27 @@ std::string targetName(std::int64_t target);
 
 // Writes a binary PPM of the frame, with `marked` pixels in red, and returns its path.
 std::string writeDiffPicture(const std::string& name, const MemoryImage& image, const std::vector<bool>& marked);
+
+// Adds the triangle (-1, -1), (1, -1), (-1, 1) at z 0.5, facing the eye, as an
+// object of its own with vertex colours red, green and blue at those corners.
+SceneObject& addCornerColouredTriangle(Scene& scene);
+
+// What a frame leaves behind: colours, depths and counters.
+struct Drawn {
+    std::vector<float> colors;
+    std::vector<float> depth;
+    RenderStats stats;
+};
+
+// The definition every faster path is held to: one thread, every passing
+// fragment through the sink.
+Drawn drawPlain(const Scene& scene, int width, int height);
+// What a frame that kept its colours holds.
+Drawn keptFrame(const FrameBuffer& frame);
+Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer);
+// Bit for bit, NaN colours included; names the first differing pixel.
+void expectSame(const Drawn& expected, const Drawn& actual, int width);
+
+void PrintTo(const RenderStats& s, std::ostream* out);
 
 } // namespace rv
