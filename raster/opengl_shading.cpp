@@ -11,7 +11,12 @@ namespace rv {
 
 void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
     const Material& material = span.material;
-    const Vector3 texOverW = batch.texOverWAt(i);
+    // OpenGL evaluates a fragment at its pixel's centre; the span steps its
+    // values to the pixel's lower left corner, half a texel off wherever a
+    // texture is magnified, and the texture then looks shifted by that half.
+    const ScreenGradients& planes = span.gradients;
+    const float centreX = batch.x[i] + 0.5f, centreY = span.y + 0.5f;
+    const Vector3 texOverW = planes.exact ? texOverWAt(planes, centreX, centreY) : batch.texOverWAt(i);
     const float q = texOverW.z;
     const float s = texOverW.x / q;
     const float t = texOverW.y / q;
@@ -19,14 +24,19 @@ void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, 
     float lod = lodUntextured;
     if (const Texture* texture = material.colorTexture) {
         const bool mipmapping = span.options.mipmapping;
-        const float lambda = mipmapping ? openGLLevelOfDetail(texCoordDerivatives(span.gradients, texOverW),
-                                                              texture->width, texture->height)
-                                        : 0;
+        const float lambda =
+            !mipmapping    ? 0
+            : planes.exact ? quadLevelOfDetail(planes, static_cast<int>(batch.x[i]), static_cast<int>(span.y),
+                                               texture->width, texture->height)
+                           : openGLLevelOfDetail(texCoordDerivatives(planes, texOverW), texture->width,
+                                                 texture->height);
         color = sampleAsOpenGL(*texture->pyramid, mipmapping, lambda, s, t, &lod);
         if (!mipmapping) lod = lodMipmappingOff;
     } else {
-        const Color overW = batch.colorAt(i);
-        color = clampColor({overW.r / q, overW.g / q, overW.b / q, overW.a / q});
+        // Colour over w and 1/w from the same place, or the colour is divided by another point's w.
+        const Color overW = planes.colors ? colorOverWAt(planes, centreX, centreY) : batch.colorAt(i);
+        const float oneOverW = planes.colors ? q : batch.texOverW[2][i];
+        color = clampColor({overW.r / oneOverW, overW.g / oneOverW, overW.b / oneOverW, overW.a / oneOverW});
     }
     out.lit[i] = -1;
     out.color[0][i] = color.r;

@@ -11,8 +11,10 @@ struct ShadedBatch;
 // GL_DECAL does, unlit and without the bump map, filtered and wrapped as the
 // OpenGL path sets its texture; any other shows the vertex colours the vertex
 // stage lit (or took unlit) per vertex, interpolated perspective-correct: the
-// batch holds colour / w, divided back here by the interpolated 1 / w. Every
-// fragment is drawn. The records hold s, t, the level of detail sampled (or
+// batch holds colour / w, divided back here by the interpolated 1 / w. Where
+// the span has its polygon's planes, texture coordinates and colours are
+// taken at the pixel's centre from them, as OpenGL places a fragment, and the
+// level of detail is the 2 x 2 quad's. Every fragment is drawn. The records hold s, t, the level of detail sampled (or
 // the markers) and the interpolated normal, normalised.
 void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
 

@@ -29,11 +29,17 @@ LevelImage levelImage(const MipPyramid& pyramid, int level) {
     return {pyramid.storage.get() + reduced.offset, reduced.width, reduced.height, source.channels};
 }
 
+// A texel channel as the OpenGL path's texture holds it: the image is
+// uploaded as floats into an 8-bit format, each channel rounded to the nearest
+// of 255 steps (ties to even). Filtering the float texels instead leaves up to
+// half a step of difference on every texel, enough to tip a blend past 2/255.
+float storedByte(float v) { return std::nearbyint(clampUnit(v) * 255.0f) / 255.0f; }
+
 // The texel, or the border colour (GL_TEXTURE_BORDER_COLOR's default, transparent black) outside the image.
 Color texelOrBorder(const LevelImage& image, int i, int j) {
     if (i < 0 || j < 0 || i >= image.width || j >= image.height) return {0, 0, 0, 0};
     const float* t = image.texels + (static_cast<long>(j) * image.width + i) * image.channels;
-    return {t[0], t[1], t[2], 1};
+    return {storedByte(t[0]), storedByte(t[1]), storedByte(t[2]), 1};
 }
 
 } // namespace

@@ -11,7 +11,8 @@ struct MipPyramid;
 // clamped to [0, 1], and a linear filter that reaches past the image's edge
 // blends in the border colour, black, over the last half texel), GL_NEAREST,
 // GL_LINEAR and GL_LINEAR_MIPMAP_LINEAR. Level 0 is the scene's own texture
-// and the reduced levels its pyramid, the images the OpenGL path uploads.
+// and the reduced levels its pyramid, the images the OpenGL path uploads, each
+// texel read as the 8-bit value the OpenGL path's texture stores.
 
 // Screen-space derivatives of s and t at one fragment.
 struct TexCoordDerivatives {

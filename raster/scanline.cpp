@@ -189,10 +189,8 @@ void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const Fra
 void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
                  const ScanResume* resume) {
-    // Only the "as OpenGL" shading of a textured polygon reads its plane.
-    const ScreenGradients gradients = setup.options.matchOpenGL && material.material.colorTexture
-                                          ? outlineGradients(outline)
-                                          : ScreenGradients{};
+    // Only the "as OpenGL" shading reads the polygon's planes.
+    const ScreenGradients gradients = setup.options.matchOpenGL ? outlineGradients(outline) : ScreenGradients{};
     if (outline.count == 3 && scratch.triangles &&
         scanTriangle(outline, setup, frame, material, rows, place, gradients, resume))
         return;

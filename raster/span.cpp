@@ -139,7 +139,19 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     frame.beginSpan();
     if (x < rowEnd) frame.stats().fragmentsCovered += rowEnd - x;
     // The hidden end of a span, often all of it, costs one look at each depth there.
-    const int end = x < rowEnd ? x + visibleRun(value[slot::depth], step[slot::depth], rowEnd - x, depthRow + x) : rowEnd;
+    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
+    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
+    // meet swap places along their seam. Those depths are not the steps'.
+    const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
+    const float centreY = static_cast<float>(y) + 0.5f;
+    auto depthsAtCentres = [&](int from, int count) {
+        if (!centreDepth) return;
+        for (int i = 0; i < count; ++i)
+            batch.z[i] = depthAt(gradients, static_cast<float>(from + i) + 0.5f, centreY);
+    };
+    const int end = x >= rowEnd    ? rowEnd
+                    : centreDepth ? rowEnd
+                                  : x + visibleRun(value[slot::depth], step[slot::depth], rowEnd - x, depthRow + x);
     while (x < end) {
         // The steps stay one after the other, in float, as they always were: in vector
         // lanes all values of a fragment advance together. A fragment without lighting
@@ -150,6 +162,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         x += count;
         if (!simd) {
             stepSpanScalar(stepping, count, out, colors);
+            depthsAtCentres(first, count);
             // One fragment at a time, as the definition reads: the test, then the shading of one that passes.
             for (int i = 0; i < count; ++i) {
                 if (!(batch.z[i] < depthRow[first + i])) continue;
@@ -162,6 +175,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             continue;
         }
         stepSpanSimd(stepping, count, out, colors);
+        depthsAtCentres(first, count);
         // Only the fragments nearer than what their pixels hold now go on to be
         // shaded. The columns of a span differ, so nothing stored between this test
         // and plotting can change its answer.

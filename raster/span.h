@@ -22,8 +22,8 @@ constexpr float bumpScale = 0.05f;
 // frame's output, even when clipping leaves no pixel in it. `origin` goes into
 // the frame's records: its tag tells this span from its neighbours (spanTag()),
 // its object and polygon name where the fragments came from. `gradients`, the
-// polygon's plane of (s/w, t/w, 1/w), is read only by the "as OpenGL" shading of
-// a textured polygon.
+// polygon's planes, are read only by the "as OpenGL" shading: it depth-tests and
+// shades each fragment at its pixel's centre.
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
               const ShadedMaterial& material, const SpanOrigin& origin = {}, const ScreenGradients& gradients = {});
 

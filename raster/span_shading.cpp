@@ -231,9 +231,11 @@ void buildVectorTables(const SpanShading& span, VectorTables& tables) {
 HWY_EXPORT(ShadeBatch);
 
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    // The "as OpenGL" shading has lanes only for untextured polygons without records; the
-    // rest of it runs its scalar code, which gives the same bits on every target.
-    const bool scalarAsOpenGL = span.options.matchOpenGL && (span.material.colorTexture || span.record);
+    // The "as OpenGL" shading has lanes only for untextured polygons without records
+    // whose planes could not be found; the rest of it runs its scalar code, which
+    // gives the same bits on every target.
+    const bool scalarAsOpenGL = span.options.matchOpenGL &&
+                                (span.material.colorTexture || span.record || span.gradients.exact);
     if (!tables.usable || scalarAsOpenGL) return shadeBatchScalar(span, batch, out);
     batch.padToWidestLanes();
     HWY_DYNAMIC_DISPATCH(ShadeBatch)(span, tables, batch, out);

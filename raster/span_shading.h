@@ -37,7 +37,7 @@ struct SpanShading {
     bool record = false;
     // The frame's, as read from the scene when it started.
     RasterOptions options{};
-    // The polygon's plane of (s/w, t/w, 1/w): OpenGL's level of detail, for the "as OpenGL" shading only.
+    // The polygon's planes: values at the pixel centre and OpenGL's level of detail, for the "as OpenGL" shading only.
     ScreenGradients gradients{};
 };
 

@@ -3,6 +3,7 @@
 // count and vector target giving the one-thread scalar frame to the bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <span>
@@ -23,10 +24,11 @@ const float* pixel(const Drawn& d, int width, int x, int y) {
 
 // The triangle (-1, -1), (1, -1), (-1, 1) over a 16 x 16 frame, red, green and
 // blue at corners whose w is 1, 2 and 4: the same place on the screen, but the
-// colour must follow the depth. At pixel (x, y) the screen weights are
-// g = x / 16, b = y / 16, r = 1 - g - b, and OpenGL's perspective-correct colour is
-// (r c_r / 1 + g c_g / 2 + b c_b / 4) / (r / 1 + g / 2 + b / 4). On rows whose span
-// is a power of two pixels long every step is exact, and so is the value.
+// colour must follow the depth. OpenGL evaluates a fragment at its pixel's
+// centre: at pixel (x, y) the screen weights are g = (x + 1/2) / 16,
+// b = (y + 1/2) / 16, r = 1 - g - b, and the perspective-correct colour is
+// (r c_r / 1 + g c_g / 2 + b c_b / 4) / (r / 1 + g / 2 + b / 4). Weights taken at
+// the pixel's corner instead miss by half a pixel's change of colour.
 TEST(MatchOpenGLColours, InterpolatePerspectiveCorrectAcrossThePolygon) {
     constexpr int side = 16;
     Scene scene = flatScene();
@@ -42,15 +44,16 @@ TEST(MatchOpenGLColours, InterpolatePerspectiveCorrectAcrossThePolygon) {
     const Drawn plain = drawPlain(scene, side, side);
     for (const int y : {0, 8, 12, 14, 15})
         for (int x = 0; x < side - y; ++x) {
-            const double g = x / 16.0, b = y / 16.0, r = 1 - g - b;
+            const double g = (x + 0.5) / 16.0, b = (y + 0.5) / 16.0, r = 1 - g - b;
             const double q = r / w[0] + g / w[1] + b / w[2];
             const float expected[] = {static_cast<float>(r / w[0] / q), static_cast<float>(g / w[1] / q),
                                       static_cast<float>(b / w[2] / q)};
             for (int c = 0; c < 3; ++c)
                 EXPECT_FLOAT_EQ(pixel(plain, side, x, y)[c], expected[c]) << "pixel (" << x << ", " << y << ")";
         }
-    // Half way along the bottom the nearer red corner weighs twice the green one, not the same.
-    EXPECT_FLOAT_EQ(pixel(plain, side, 8, 0)[0], 2 / 3.0f);
+    // Near the middle of the bottom the screen weights of red and green are 8/16 and 7.5/16,
+    // but the nearer red corner counts twice: red is more than twice the green.
+    EXPECT_GT(pixel(plain, side, 7, 0)[0], 2 * pixel(plain, side, 7, 0)[1]);
 }
 
 // Unlit and untextured, the OpenGL path draws in its current colour: the
@@ -170,7 +173,17 @@ TEST(MatchOpenGLFrame, DiffersFromTheDefaultShadingWhichStaysAsItWas) {
     startup.scene.matchOpenGL = false;
     expectSame(before, drawPlain(startup.scene, 64, 64), 64);
     EXPECT_NE(before.colors, matched.colors);
-    EXPECT_EQ(before.depth, matched.depth) << "rows, spans and coverage are the software path's own";
+    // Rows, spans and coverage are the software path's own; the depth is taken at
+    // the pixel's centre, half a pixel's slope from its corner.
+    ASSERT_EQ(before.depth.size(), matched.depth.size());
+    long moved = 0;
+    for (size_t i = 0; i < before.depth.size(); ++i) {
+        ASSERT_EQ(std::isinf(before.depth[i]), std::isinf(matched.depth[i])) << "pixel " << i;
+        if (std::isinf(before.depth[i])) continue;
+        EXPECT_NEAR(before.depth[i], matched.depth[i], 1e-3f) << "pixel " << i;
+        moved += before.depth[i] != matched.depth[i];
+    }
+    EXPECT_GT(moved, 0) << "depths at the centre, not at the corner";
 }
 
 } // namespace

@@ -134,7 +134,10 @@ TEST(OpenGLLevelOfDetail, IsLog2OfTheLongerFootprintSide) {
 // d/dy (0, 0.2, -0.05): ds/dx = (0.1 - 0.5 * 0.05) / 0.5 = 0.15, dt/dx = (0 - 0.05) / 0.5,
 // ds/dy = (0 + 0.025) / 0.5, dt/dy = (0.2 + 0.05) / 0.5.
 TEST(TextureGradients, GiveTheDerivativesOfSAndTUnderPerspective) {
-    const TexCoordDerivatives d = texCoordDerivatives({{0.1f, 0, 0.05f}, {0, 0.2f, -0.05f}}, {0.25f, 0.5f, 0.5f});
+    ScreenGradients g;
+    g.dx = {0.1f, 0, 0.05f};
+    g.dy = {0, 0.2f, -0.05f};
+    const TexCoordDerivatives d = texCoordDerivatives(g, {0.25f, 0.5f, 0.5f});
     EXPECT_FLOAT_EQ(d.dsdx, 0.15f);
     EXPECT_FLOAT_EQ(d.dtdx, -0.1f);
     EXPECT_FLOAT_EQ(d.dsdy, 0.05f);
@@ -183,13 +186,83 @@ TEST(TextureGradients, RecoverThePlaneThroughThreeVerticesAndNothingFromALine) {
     EXPECT_FLOAT_EQ(quad.dx.z, 0.001f);
 }
 
-// A 4 x 4 texture whose texels are all different, and its pyramid (2 x 2, 1 x 1).
+// One lambda per 2 x 2 quad, from differences of s and t between pixel centres:
+// along x from the quad's lower left pixel to its right neighbour, along y from
+// it down to the row beneath (the pairing the OpenGL path's blends show). On a
+// 100 x 100 texture, with s = 0.1 x / (1 + 0.1 x) (t = 0): the quad of columns
+// 2 and 3 has lambda = log2(100 (s(3.5) - s(2.5))) = log2(100 (0.35 / 1.35 - 0.2)),
+// the next quad log2(100 (0.55 / 1.55 - 0.45 / 1.45)). With t = 0.1 y / (1 + 0.1 y)
+// the quad of rows 4 and 5 takes log2(100 (0.45 / 1.45 - 0.35 / 1.35)).
+TEST(TextureGradients, GiveOneLevelOfDetailPerQuadFromPixelCentreDifferences) {
+    ScreenGradients alongX;
+    alongX.exact = true;
+    alongX.at = {0, 0, 1};
+    alongX.dx = {0.1f, 0, 0.1f};
+    ScreenGradients alongY = alongX;
+    alongY.dx = {0, 0, 0};
+    alongY.dy = {0, 0.1f, 0.1f};
+    const double leftQuad = std::log2(100 * (0.35 / 1.35 - 0.2));
+    const double rightQuad = std::log2(100 * (0.55 / 1.55 - 0.45 / 1.45));
+    const double rowsFourAndFive = std::log2(100 * (0.45 / 1.45 - 0.35 / 1.35));
+    struct Case {
+        const ScreenGradients* plane;
+        int x, y;
+        double lambda;
+    };
+    const Case cases[] = {
+        {&alongX, 2, 4, leftQuad},  {&alongX, 3, 4, leftQuad},  {&alongX, 2, 5, leftQuad},
+        {&alongX, 3, 5, leftQuad},  {&alongX, 4, 4, rightQuad}, {&alongX, 5, 7, rightQuad},
+        {&alongY, 0, 4, rowsFourAndFive}, {&alongY, 1, 5, rowsFourAndFive},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(quadLevelOfDetail(*c.plane, c.x, c.y, 100, 100), c.lambda, 2e-5)
+            << "pixel (" << c.x << ", " << c.y << ")";
+}
+
+// The planes give a fragment's values at any point of its pixel: the pixel's
+// centre, where OpenGL evaluates it. A lit quad whose four colours lie on no
+// plane keeps the colours its spans step to.
+TEST(TextureGradients, EvaluateThePlanesAtAPointAndKeepNoColourPlaneOffThePlane) {
+    std::vector<float> packed;
+    std::vector<int> links;
+    // Depth 0.5 + 0.01 x, (s/w, t/w, 1/w) = (0.01 x, 0.02 y, 1), colour over w
+    // (0.1 x, 0.05 y, 0.5, 1); one corner's red bent off its plane when asked.
+    auto quad = [&](bool bent) {
+        packed.clear();
+        links.clear();
+        const float corners[][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+        for (int k = 0; k < 4; ++k) {
+            const float x = corners[k][0], y = corners[k][1];
+            const float red = bent && k == 2 ? 0.2f : 0.1f * x;
+            packed.insert(packed.end(),
+                          {x, y, 0.5f + 0.01f * x, 0.01f * x, 0.02f * y, 1, 0, 0, 1, red, 0.05f * y, 0.5f, 1});
+            links.push_back((k + 3) % 4);
+        }
+        return outlineGradients({packed.data(), links.data(), 4, slot::count});
+    };
+    const ScreenGradients flat = quad(false);
+    ASSERT_TRUE(flat.exact);
+    ASSERT_TRUE(flat.colors);
+    const Vector3 tex = texOverWAt(flat, 2.5f, 4.5f);
+    EXPECT_FLOAT_EQ(tex.x, 0.025f);
+    EXPECT_FLOAT_EQ(tex.y, 0.09f);
+    EXPECT_FLOAT_EQ(tex.z, 1);
+    EXPECT_FLOAT_EQ(depthAt(flat, 2.5f, 4.5f), 0.525f);
+    expectColor(colorOverWAt(flat, 2.5f, 4.5f), {0.25f, 0.225f, 0.5f, 1}, "colour at (2.5, 4.5)");
+    EXPECT_FALSE(quad(true).colors) << "a corner off the colour plane";
+    EXPECT_TRUE(quad(true).exact) << "the texture planes stay";
+}
+
+// A 4 x 4 texture whose texels are all different, each channel a whole number
+// of 255ths as the OpenGL path's texture stores it (so that the stored texel
+// is the texel), and its pyramid (2 x 2, 1 x 1).
 class ClampedSampling : public ::testing::Test {
 protected:
     ClampedSampling() {
         texture.allocate(4, 4, 3);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) texture.setRGB(x, y, {x / 4.0f, y / 4.0f, (x + 4 * y) / 16.0f, 1});
+            for (int x = 0; x < 4; ++x)
+                texture.setRGB(x, y, {x * 68 / 255.0f, y * 68 / 255.0f, (x + 4 * y) * 16 / 255.0f, 1});
         pyramid = buildPyramid(texture);
         pyramid->source = &texture;
     }
@@ -224,8 +297,37 @@ TEST_F(ClampedSampling, LinearBlendsTexelCentresAndTheBlackBorderPastTheEdge) {
     expectColor(sampleLinearClamped(*pyramid, 0, -2, 1), 0.25f * texel(0, 3) + Color{0, 0, 0, 0},
                 "past the corner: three quarters border");
     // The 1 x 1 level is the mean of all sixteen texels.
-    const Color mean{0.375f, 0.375f, 0.46875f, 1};
+    const Color mean{102 / 255.0f, 102 / 255.0f, 120 / 255.0f, 1};
     EXPECT_EQ(sampleLinearClamped(*pyramid, 2, 0.5f, 0.5f), mean);
+}
+
+// The OpenGL path uploads float texels into an 8-bit texture: each channel is
+// clamped and rounded to the nearest 255th (a tie to the even one), and that is
+// what its filters blend. Filtering the floats leaves up to half a step.
+TEST(StoredTexels, ReadAsTheNearestWholeNumberOf255ths) {
+    struct Case {
+        float stored;
+        float read;
+    };
+    const Case cases[] = {
+        {0.5f, 128 / 255.0f},   // 127.5: the tie goes to the even 128
+        {0.999f, 1},            // 254.7
+        {0.001f, 0},            // 0.26
+        {100.4f / 255, 100 / 255.0f},
+        {1.5f, 1},
+        {-0.25f, 0},
+        {std::nanf(""), 0},
+    };
+    Texture texture;
+    texture.allocate(2, 2, 3);
+    for (const Case& c : cases) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) texture.setRGB(x, y, {c.stored, 0, 1, 1});
+        std::unique_ptr<MipPyramid> pyramid = buildPyramid(texture);
+        pyramid->source = &texture;
+        EXPECT_EQ(sampleNearestClamped(*pyramid, 0.25f, 0.25f).r, c.read) << "stored " << c.stored;
+        EXPECT_EQ(sampleLinearClamped(*pyramid, 0, 0.5f, 0.5f).r, c.read) << "stored " << c.stored << ", linear";
+    }
 }
 
 TEST_F(ClampedSampling, LevelOfDetailChoosesTheFilterAndTheLevels) {
