@@ -8,6 +8,17 @@
 
 namespace rv {
 
+namespace {
+
+// Room for `needed` items. Short of it, an eighth more than that, so that a chunk with many clipped polygons
+// moves its storage a few times, not once per polygon.
+template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
+    if (needed <= v.capacity()) return;
+    v.reserve(v.capacity() == 0 ? needed : needed + needed / 8);
+}
+
+} // namespace
+
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const Scene& scene = setup.scene;
     materials.clear();
@@ -34,8 +45,22 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
     c.vertexStart.clear();
     c.linkStart.clear();
     // The object of polygon `begin`: the last one starting at or before it (empty objects start where the next does).
-    size_t object = static_cast<size_t>(std::upper_bound(objectStart.begin(), objectStart.end(), begin) -
-                                        objectStart.begin()) - 1;
+    const size_t firstObject = static_cast<size_t>(std::upper_bound(objectStart.begin(), objectStart.end(), begin) -
+                                                   objectStart.begin()) - 1;
+    // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
+    // quarter more than the frame needs (a million triangles: 32 MB of the peak).
+    size_t floatsLeft = 0, cornersLeft = 0;
+    for (size_t p = begin, object = firstObject; p < end; ++p) {
+        while (p >= objectStart[object + 1]) ++object;
+        const size_t corners = scene.objects[object].polygons[p - objectStart[object]].count;
+        cornersLeft += corners;
+        floatsLeft += corners * static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
+    }
+    reserveFor(c.vertices, floatsLeft);
+    reserveFor(c.links, cornersLeft);
+    reserveFor(c.vertexStart, end - begin + 1);
+    reserveFor(c.linkStart, end - begin + 1);
+    size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
         const std::span<const Vertex> polygon = scene.objects[object].corners(p - objectStart[object]);
@@ -59,6 +84,11 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
         c.linkStart.push_back(static_cast<int>(c.links.size()));
         const size_t size = static_cast<size_t>(packedSize(slots));
+        // The clipper may have added corners: room for them and for the polygons still to come.
+        floatsLeft -= polygon.size() * size;
+        cornersLeft -= polygon.size();
+        reserveFor(c.vertices, c.vertices.size() + vertices.size() * size + floatsLeft);
+        reserveFor(c.links, c.links.size() + vertices.size() + cornersLeft);
         for (size_t k = 0; k < vertices.size(); ++k) {
             c.vertices.resize(c.vertices.size() + size);
             float* packed = c.vertices.data() + c.vertices.size() - size;
