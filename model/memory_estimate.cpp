@@ -38,8 +38,10 @@ constexpr std::uint64_t bytesPerPixel = 40;
 constexpr std::uint64_t frameBytesPerTriangle = 272;
 
 // A polygon of the scene: its range in the object's array of polygons and its
-// three corners in the object's array of vertices, both reserved to the size.
+// three corners in the object's array of vertices, both reserved to the size;
+// with vertex colours, three colours more in the object's array of colours.
 constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + 3 * sizeof(Vertex);
+constexpr std::uint64_t colorBytesPerTriangle = 3 * sizeof(Color);
 
 // Per stored texel of a colour texture: 12 bytes of floats and a third more for
 // the pyramid in the software path; the OpenGL path's copy with its mip-maps
@@ -90,7 +92,12 @@ std::uint64_t defaultMemoryCeiling() {
 }
 
 std::uint64_t estimateSceneStorage(const ImportedModel& model) {
-    return triangles(model) * sceneBytesPerTriangle + textureBytes(model);
+    std::uint64_t colors = 0;
+    for (const ImportedMesh& mesh : model.meshes)
+        // The scene keeps colours only where they match the vertices one to one, as buildModelScene does.
+        if (!mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size())
+            colors += mesh.indices.size() / 3 * colorBytesPerTriangle;
+    return triangles(model) * sceneBytesPerTriangle + colors + textureBytes(model);
 }
 
 std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t framePixels) {

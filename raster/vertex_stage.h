@@ -62,12 +62,8 @@ private:
         std::vector<float> vertices;
         // Per vertex: the index of the vertex before it, within its polygon.
         std::vector<int> links;
-        // Per polygon of the chunk: where its vertices start in `vertices` and
-        // `links`, and where the next polygon's do.
-        std::vector<int> vertexStart;
-        std::vector<int> linkStart;
-        // A polygon's vertices in their OpenGL colours, for the "as OpenGL" shading.
-        std::vector<Vertex> colored;
+        // A polygon's vertices with their colours, where the polygon is cut or its colours are interpolated.
+        std::vector<ColoredVertex> colored;
     };
     void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 

@@ -81,15 +81,21 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
 // The scene's share to the byte: its arrays grown to more than the triangles
 // need (doubling as they are filled) would hold up to twice what the ceiling
 // was told, with every frame, for as long as the model is shown.
+// Colours are held only for a model that has them.
 TEST(MemoryEstimate, TheSceneHoldsWhatItsShareSaysAndNoMore) {
-    for (const ImportedModel& model : {torus(3, 6), torus(200, 150)}) {
+    ImportedModel colored = torus(30, 20);
+    for (const ImportedVertex& v : colored.meshes[0].vertices)
+        colored.meshes[0].colors.push_back({{v.position[0], v.position[1], 0.5f}});
+    for (const ImportedModel& model : {torus(3, 6), torus(200, 150), colored}) {
         Scene scene;
         ASSERT_EQ(buildModelScene(scene, model, model.up).error, "");
         std::uint64_t held = 0;
         for (const SceneObject& object : scene.objects)
-            held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon);
+            held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon) +
+                    object.colors.capacity() * sizeof(Color);
         EXPECT_EQ(held, estimateSceneStorage(model)) << model.meshes[0].indices.size() / 3 << " triangles";
     }
+    EXPECT_GT(estimateSceneStorage(colored), estimateSceneStorage(torus(30, 20)));
 }
 
 TEST(MemoryEstimate, AModelOverTheCeilingIsRefusedNamingTheFlag) {
