@@ -29,13 +29,15 @@ constexpr std::uint64_t processBytes = std::uint64_t(128) << 20;
 constexpr std::uint64_t bytesPerPixel = 40;
 
 // Per triangle, what the frame's stages keep beyond the scene: the vertex
-// stage's packed screen vertices, their links and each polygon's outline, and
-// each polygon's entries in the band lists (edges are set up where they are
-// walked, not kept). Measured: the whole process grows by 457 bytes a triangle
-// with the software renderer and 424 with both (tori of 250 000 and 1 000 000
-// triangles at 1920 x 1080 on two threads: 175 and 502 MiB), of which the
-// scene's polygons were 200 then (one heap block each); 257 is the rest, rounded up.
-constexpr std::uint64_t frameBytesPerTriangle = 272;
+// stage's packed screen vertices (108 bytes untextured or textured, reserved
+// to the size), their links (12) and each polygon's outline (40), and each
+// polygon's entries in the band lists and band starts (edges are set up where
+// they are walked, not kept). Measured: the whole process grows by 300 bytes a
+// triangle with the software renderer and with both (tori of 1 000 000 and
+// 2 000 000 triangles at 1920 x 1080 on one and two threads: 337 and 623 MiB
+// with the software renderer, 404 and 690 with both), of which the scene is
+// 128; 172 is the rest, rounded up.
+constexpr std::uint64_t frameBytesPerTriangle = 184;
 
 // A polygon of the scene: its range in the object's array of polygons and its
 // three corners in the object's array of vertices, both reserved to the size;
