@@ -36,15 +36,19 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
 }
 
+int VertexStage::objectOf(int polygon) const {
+    // The last object starting at or before it (empty objects start where the next does).
+    return static_cast<int>(std::upper_bound(objectStart.begin(), objectStart.end(), static_cast<size_t>(polygon)) -
+                            objectStart.begin()) - 1;
+}
+
 void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end) {
     const Scene& scene = setup.scene;
     const int width = setup.width, height = setup.height;
     Chunk& c = chunks[chunk];
     c.vertices.clear();
     c.links.clear();
-    // The object of polygon `begin`: the last one starting at or before it (empty objects start where the next does).
-    const size_t firstObject = static_cast<size_t>(std::upper_bound(objectStart.begin(), objectStart.end(), begin) -
-                                                   objectStart.begin()) - 1;
+    const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
     // quarter more than the frame needs (a million triangles: 32 MB of the peak).
     size_t floatsLeft = 0, cornersLeft = 0;
@@ -62,7 +66,6 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
         const std::span<const Vertex> polygon = owner.corners(range);
-        screenPolygons[p].object = static_cast<int>(object);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClipSpace(scene, vertex));
