@@ -29,15 +29,17 @@ constexpr std::uint64_t processBytes = std::uint64_t(128) << 20;
 constexpr std::uint64_t bytesPerPixel = 40;
 
 // Per triangle, what the frame's stages keep beyond the scene: the vertex
-// stage's packed screen vertices (108 bytes untextured or textured, reserved
-// to the size), their links (12) and each polygon's outline (40), and each
+// stage's packed screen vertices (108 bytes without vertex colours, reserved
+// to the size), their links (12) and each polygon's outline (32), and each
 // polygon's entries in the band lists and band starts (edges are set up where
-// they are walked, not kept). Measured: the whole process grows by 300 bytes a
-// triangle with the software renderer and with both (tori of 1 000 000 and
-// 2 000 000 triangles at 1920 x 1080 on one and two threads: 337 and 623 MiB
-// with the software renderer, 404 and 690 with both), of which the scene is
-// 128; 172 is the rest, rounded up.
-constexpr std::uint64_t frameBytesPerTriangle = 184;
+// they are walked, not kept). Measured: the whole process grows by 292 bytes a
+// triangle with the software renderer and by less with both (tori of 1 000 000
+// and 2 000 000 triangles at 1920 x 1080 on two threads: 330 and 609 MiB with
+// the software renderer, 411 and 675 with both), of which the scene is 128;
+// 164 is the rest, rounded up. A vertex-coloured triangle's screen vertices
+// carry four slots more each.
+constexpr std::uint64_t frameBytesPerTriangle = 176;
+constexpr std::uint64_t frameColorBytesPerTriangle = 3 * 4 * sizeof(float);
 
 // A polygon of the scene: its range in the object's array of polygons and its
 // three corners in the object's array of vertices, both reserved to the size;
@@ -71,6 +73,14 @@ std::uint64_t importedBytes(const ImportedModel& model) {
     return bytes;
 }
 
+// The scene keeps colours only where they match the vertices one to one, as buildModelScene does.
+std::uint64_t coloredTriangles(const ImportedModel& model) {
+    std::uint64_t n = 0;
+    for (const ImportedMesh& mesh : model.meshes)
+        if (!mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size()) n += mesh.indices.size() / 3;
+    return n;
+}
+
 std::uint64_t textureBytes(const ImportedModel& model) {
     std::uint64_t bytes = 0;
     for (const ImportedImage& image : model.images) {
@@ -94,12 +104,8 @@ std::uint64_t defaultMemoryCeiling() {
 }
 
 std::uint64_t estimateSceneStorage(const ImportedModel& model) {
-    std::uint64_t colors = 0;
-    for (const ImportedMesh& mesh : model.meshes)
-        // The scene keeps colours only where they match the vertices one to one, as buildModelScene does.
-        if (!mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size())
-            colors += mesh.indices.size() / 3 * colorBytesPerTriangle;
-    return triangles(model) * sceneBytesPerTriangle + colors + textureBytes(model);
+    return triangles(model) * sceneBytesPerTriangle + coloredTriangles(model) * colorBytesPerTriangle +
+           textureBytes(model);
 }
 
 std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t framePixels) {
@@ -107,7 +113,8 @@ std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t frame
     const std::uint64_t scene = estimateSceneStorage(model);
     // The imported model is freed before the first frame: the peak is the larger of the two phases.
     const std::uint64_t building = importedBytes(model);
-    const std::uint64_t drawing = n * frameBytesPerTriangle + framePixels * bytesPerPixel;
+    const std::uint64_t drawing = n * frameBytesPerTriangle + coloredTriangles(model) * frameColorBytesPerTriangle +
+                                  framePixels * bytesPerPixel;
     return processBytes + scene + std::max(building, drawing);
 }
 

@@ -52,15 +52,20 @@ std::uint64_t statusBytes(const std::string& key) {
 // at 1920 x 1080. The estimate's own fixed part covers the program and its GL;
 // the rest must cover what the peak grew by, or the ceiling lets through a
 // model that takes more than it was told.
+// A vertex-coloured model holds its colours in the scene and four slots more per screen vertex.
 TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
     const int width = 1920, height = 1080;
-    std::uint64_t estimate = 0, without = 0;
-    {
+    for (const bool colored : {false, true}) {
+        SCOPED_TRACE(colored ? "vertex colours" : "no vertex colours");
+        std::uint64_t estimate = 0, without = 0;
         // Reset the peak to what the process holds now.
         std::ofstream("/proc/self/clear_refs") << "5";
         const std::uint64_t before = statusBytes("VmRSS");
         ASSERT_GT(before, 0u) << "no /proc/self/status";
-        const ImportedModel model = torus(400, 250);
+        ImportedModel model = torus(400, 250);
+        if (colored)
+            for (const ImportedVertex& v : model.meshes[0].vertices)
+                model.meshes[0].colors.push_back({{0.5f + 0.4f * v.position[0], 0.5f, 0.5f - 0.4f * v.position[1]}});
         estimate = estimateSceneBytes(model, static_cast<std::uint64_t>(width) * height);
         without = estimateSceneBytes(ImportedModel{}, static_cast<std::uint64_t>(width) * height);
         Scene scene;
