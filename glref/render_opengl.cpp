@@ -115,8 +115,12 @@ void setUpTexture(const SceneObject& object, GLuint name, bool mipmapping, GlTex
 void drawPolygons(const SceneObject& object) {
     for (const Polygon& polygon : object.polygons) {
         glBegin(GL_POLYGON);
-        for (const Vertex& v : object.corners(polygon)) {
-            if (object.vertexColors) glColor4f(v.color.r, v.color.g, v.color.b, v.color.a);
+        for (std::uint32_t k = polygon.first; k < polygon.first + polygon.count; ++k) {
+            const Vertex& v = object.vertices[k];
+            if (object.vertexColors) {
+                const Color c = object.colorOf(k);
+                glColor4f(c.r, c.g, c.b, c.a);
+            }
             glTexCoord2f(v.s, v.t);
             glNormal3f(v.normal.x, v.normal.y, v.normal.z);
             glVertex3f(v.position.x, v.position.y, v.position.z);

@@ -29,17 +29,23 @@ constexpr std::uint64_t processBytes = std::uint64_t(128) << 20;
 constexpr std::uint64_t bytesPerPixel = 40;
 
 // Per triangle, what the frame's stages keep beyond the scene: the vertex
-// stage's packed screen vertices, their links and each polygon's outline, and
-// each polygon's entries in the band lists (edges are set up where they are
-// walked, not kept). Measured: the whole process grows by 457 bytes a triangle
-// with the software renderer and 424 with both (tori of 250 000 and 1 000 000
-// triangles at 1920 x 1080 on two threads: 175 and 502 MiB), of which the
-// scene's polygons were 200 then (one heap block each); 257 is the rest, rounded up.
-constexpr std::uint64_t frameBytesPerTriangle = 272;
+// stage's packed screen vertices (108 bytes without vertex colours, reserved
+// to the size), their links (12) and each polygon's outline (32), and each
+// polygon's entries in the band lists and band starts (edges are set up where
+// they are walked, not kept). Measured: the whole process grows by 292 bytes a
+// triangle with the software renderer and by less with both (tori of 1 000 000
+// and 2 000 000 triangles at 1920 x 1080 on two threads: 330 and 609 MiB with
+// the software renderer, 411 and 675 with both), of which the scene is 128;
+// 164 is the rest, rounded up. A vertex-coloured triangle's screen vertices
+// carry four slots more each.
+constexpr std::uint64_t frameBytesPerTriangle = 176;
+constexpr std::uint64_t frameColorBytesPerTriangle = 3 * 4 * sizeof(float);
 
 // A polygon of the scene: its range in the object's array of polygons and its
-// three corners in the object's array of vertices, both reserved to the size.
+// three corners in the object's array of vertices, both reserved to the size;
+// with vertex colours, three colours more in the object's array of colours.
 constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + 3 * sizeof(Vertex);
+constexpr std::uint64_t colorBytesPerTriangle = 3 * sizeof(Color);
 
 // Per stored texel of a colour texture: 12 bytes of floats and a third more for
 // the pyramid in the software path; the OpenGL path's copy with its mip-maps
@@ -67,6 +73,14 @@ std::uint64_t importedBytes(const ImportedModel& model) {
     return bytes;
 }
 
+// The scene keeps colours only where they match the vertices one to one, as buildModelScene does.
+std::uint64_t coloredTriangles(const ImportedModel& model) {
+    std::uint64_t n = 0;
+    for (const ImportedMesh& mesh : model.meshes)
+        if (!mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size()) n += mesh.indices.size() / 3;
+    return n;
+}
+
 std::uint64_t textureBytes(const ImportedModel& model) {
     std::uint64_t bytes = 0;
     for (const ImportedImage& image : model.images) {
@@ -90,7 +104,8 @@ std::uint64_t defaultMemoryCeiling() {
 }
 
 std::uint64_t estimateSceneStorage(const ImportedModel& model) {
-    return triangles(model) * sceneBytesPerTriangle + textureBytes(model);
+    return triangles(model) * sceneBytesPerTriangle + coloredTriangles(model) * colorBytesPerTriangle +
+           textureBytes(model);
 }
 
 std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t framePixels) {
@@ -98,7 +113,8 @@ std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t frame
     const std::uint64_t scene = estimateSceneStorage(model);
     // The imported model is freed before the first frame: the peak is the larger of the two phases.
     const std::uint64_t building = importedBytes(model);
-    const std::uint64_t drawing = n * frameBytesPerTriangle + framePixels * bytesPerPixel;
+    const std::uint64_t drawing = n * frameBytesPerTriangle + coloredTriangles(model) * frameColorBytesPerTriangle +
+                                  framePixels * bytesPerPixel;
     return processBytes + scene + std::max(building, drawing);
 }
 

@@ -98,9 +98,6 @@ void addCorner(Scene& scene, const ImportedVertex& v, const Vector3& fallback, T
     scene.addVertex(v.position[0], v.position[1], v.position[2]);
 }
 
-void setCornerColor(Scene& scene, const ImportedColor& c) {
-    scene.objects.back().vertices.back().color = materialColor(c.rgb);
-}
 
 } // namespace
 
@@ -171,6 +168,7 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
         // Exactly: arrays that double as they grow would hold up to twice the scene at its peak.
         scene.objects.back().polygons.reserve(kept[m].size());
         scene.objects.back().vertices.reserve(kept[m].size() * 3);
+        if (colored) scene.objects.back().colors.reserve(kept[m].size() * 3);
         for (std::uint32_t t : kept[m]) {
             const ImportedVertex* c[3] = {&mesh.vertices[mesh.indices[t]], &mesh.vertices[mesh.indices[t + 1]],
                                           &mesh.vertices[mesh.indices[t + 2]]};
@@ -179,7 +177,7 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
             scene.beginPolygon();
             for (int k = 0; k < 3; ++k) {
                 addCorner(scene, *c[k], face, shift);
-                if (colored) setCornerColor(scene, mesh.colors[mesh.indices[t + k]]);
+                if (colored) scene.objects.back().colors.push_back(materialColor(mesh.colors[mesh.indices[t + k]].rgb));
             }
         }
     }

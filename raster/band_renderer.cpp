@@ -39,15 +39,24 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     const BandRows bandRows{height, bandHeight};
     const size_t bands = static_cast<size_t>(bandRows.count());
     bandPolygons.resize(bands);
-    for (std::vector<int>& list : bandPolygons) list.clear();
     const std::span<const ScreenPolygon> polygons = vertexStage.polygons();
-    for (size_t p = 0; p < polygons.size(); ++p) {
-        const RowRange rows = polygons[p].rows;
-        const int last = std::min(rows.end, height) - 1;
-        if (rows.begin > last) continue;
-        for (int band = bandRows.bandOf(rows.begin); band <= bandRows.bandOf(last); ++band)
-            bandPolygons[static_cast<size_t>(band)].push_back(static_cast<int>(p));
+    // Counted first and reserved exactly: lists that double as they grow held up to twice the entries.
+    bandSizes.assign(bands, 0);
+    const auto forEachBand = [&](const auto& body) {
+        for (size_t p = 0; p < polygons.size(); ++p) {
+            const RowRange rows = polygons[p].rows;
+            const int last = std::min(rows.end, height) - 1;
+            if (rows.begin > last) continue;
+            for (int band = bandRows.bandOf(rows.begin); band <= bandRows.bandOf(last); ++band)
+                body(static_cast<size_t>(band), p);
+        }
+    };
+    forEachBand([&](size_t band, size_t) { ++bandSizes[band]; });
+    for (size_t b = 0; b < bands; ++b) {
+        bandPolygons[b].clear();
+        bandPolygons[b].reserve(bandSizes[b]);
     }
+    forEachBand([&](size_t band, size_t p) { bandPolygons[band].push_back(static_cast<int>(p)); });
     if (scratch.size() < bands) scratch.resize(bands);
     counts.assign(bands, RenderStats{});
     frame.stats = {};

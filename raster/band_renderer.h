@@ -55,6 +55,7 @@ private:
     BandStarts starts;
     // Per band: the polygons that reach it in order, its scratch and its counters.
     std::vector<std::vector<int>> bandPolygons;
+    std::vector<size_t> bandSizes;
     std::vector<RasterScratch> scratch;
     std::vector<RenderStats> counts;
 };

@@ -36,8 +36,8 @@ void appendCut(const Point& in, double dIn, const Point& out, double dOut, std::
     if (!(t > 0)) return;
     Point p = in;
     p.clip = towards(in.clip, out.clip, t);
-    Vertex& v = p.vertex;
-    const Vertex &a = in.vertex, &b = out.vertex;
+    ColoredVertex& v = p.vertex;
+    const ColoredVertex &a = in.vertex, &b = out.vertex;
     v.position = towards(a.position, b.position, t);
     v.normal = {towards(a.normal.x, b.normal.x, t), towards(a.normal.y, b.normal.y, t),
                 towards(a.normal.z, b.normal.z, t)};
@@ -74,7 +74,7 @@ bool insideBothPlanes(std::span<const Vector4> clipSpace) {
     return std::all_of(clipSpace.begin(), clipSpace.end(), insideBoth);
 }
 
-void PolygonClipper::clip(std::span<const Vertex> polygon, std::span<const Vector4> polygonClipSpace) {
+void PolygonClipper::clip(std::span<const ColoredVertex> polygon, std::span<const Vector4> polygonClipSpace) {
     vertices.clear();
     clipSpace.clear();
     // As it came, whatever the order of its loops: with nothing to cut, switching

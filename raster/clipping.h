@@ -31,16 +31,16 @@ public:
     // order from its lowest index, and laid out after the loops before it; a loop
     // left with fewer than three vertices is dropped, and so is a prev chain that
     // does not close.
-    void clip(std::span<const Vertex> polygon, std::span<const Vector4> polygonClipSpace);
+    void clip(std::span<const ColoredVertex> polygon, std::span<const Vector4> polygonClipSpace);
 
     // The clipped polygon; a cut vertex is a new record whose position, normal,
     // texture coordinates, colour and clip coordinates are interpolated from the side it cuts.
-    std::vector<Vertex> vertices;
+    std::vector<ColoredVertex> vertices;
     std::vector<Vector4> clipSpace;
 
     // A vertex on the loop being clipped, with its clip coordinates.
     struct Point {
-        Vertex vertex;
+        ColoredVertex vertex;
         Vector4 clip;
     };
 

@@ -21,11 +21,10 @@ void OpenGLVertexColors::prepare(const Scene& scene) {
     }
 }
 
-void OpenGLVertexColors::color(int object, std::span<const Vertex> in, std::vector<Vertex>& out) const {
+void OpenGLVertexColors::color(int object, std::span<ColoredVertex> vertices) const {
     const ObjectColors& o = objects[static_cast<size_t>(object)];
     const LightModel model{ambient, lights};
-    out.assign(in.begin(), in.end());
-    for (Vertex& v : out) {
+    for (ColoredVertex& v : vertices) {
         if (!lighting) {
             v.color = o.vertexColors ? clampColor(v.color) : o.current;
             continue;

@@ -22,9 +22,8 @@ public:
     // and every object's material and current colour. Keeps its storage.
     void prepare(const Scene& scene);
 
-    // `in` with each vertex's colour replaced by its OpenGL colour, into `out`
-    // (reused, so that once grown it allocates nothing).
-    void color(int object, std::span<const Vertex> in, std::vector<Vertex>& out) const;
+    // Replaces each vertex's colour (its own, or white) by its OpenGL colour.
+    void color(int object, std::span<ColoredVertex> vertices) const;
 
 private:
     struct ObjectColors {

@@ -12,8 +12,8 @@ void rasterizePolygon(const FrameSetup& setup, const VertexStage& stage, int ind
                       RasterScratch& scratch, const BandStarts* starts) {
     const ScreenPolygon& polygon = stage.polygons()[static_cast<size_t>(index)];
     if (!meets(polygon.rows, rows)) return;
-    scanPolygon(polygon.outline, setup, frame, stage.material(polygon.object), rows,
-                {polygon.object, index}, scratch.scan, starts ? starts->at(index, rows.begin) : nullptr);
+    const int object = stage.objectOf(index);
+    scanPolygon(polygon.outline, setup, frame, stage.material(object), rows, {object, index}, scratch.scan, starts ? starts->at(index, rows.begin) : nullptr);
 }
 
 } // namespace

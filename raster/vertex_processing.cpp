@@ -11,8 +11,8 @@ Vector4 toClipSpace(const Scene& scene, const Vertex& vertex) {
 namespace {
 
 // Writes the window position to x and y and the first `slots` slots to value.
-void project(const Vector4& clip, const Vertex& vertex, int width, int height, int slots, float& x, float& y,
-             float* value) {
+void project(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots, float& x,
+             float& y, float* value) {
     const float w = clip.w;
     const float ndcX = clip.x / w;
     const float ndcY = clip.y / w;
@@ -27,23 +27,24 @@ void project(const Vector4& clip, const Vertex& vertex, int width, int height, i
     value[slot::normalY] = vertex.normal.y;
     value[slot::normalZ] = vertex.normal.z;
     if (slots > slot::plainCount) {
-        value[slot::colorR] = vertex.color.r;
-        value[slot::colorG] = vertex.color.g;
-        value[slot::colorB] = vertex.color.b;
-        value[slot::colorA] = vertex.color.a;
+        value[slot::colorR] = color.r;
+        value[slot::colorG] = color.g;
+        value[slot::colorB] = color.b;
+        value[slot::colorA] = color.a;
     }
 }
 
 } // namespace
 
-ScreenVertex fromClipSpace(const Vector4& clip, const Vertex& vertex, int width, int height, int slots) {
+ScreenVertex fromClipSpace(const Vector4& clip, const ColoredVertex& vertex, int width, int height, int slots) {
     ScreenVertex v;
-    project(clip, vertex, width, height, slots, v.x, v.y, v.value);
+    project(clip, vertex, vertex.color, width, height, slots, v.x, v.y, v.value);
     return v;
 }
 
-void packScreenVertex(const Vector4& clip, const Vertex& vertex, int width, int height, int slots, float* out) {
-    project(clip, vertex, width, height, slots, out[0], out[1], out + 2);
+void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots,
+                      float* out) {
+    project(clip, vertex, color, width, height, slots, out[0], out[1], out + 2);
 }
 
 } // namespace rv

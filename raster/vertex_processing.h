@@ -41,8 +41,10 @@ Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 // setting the first `slots` values (slotsFor()). Vertices at or behind the eye
 // plane give infinite or mirrored coordinates, which later stages tolerate;
 // clipping beforehand keeps them out.
-ScreenVertex fromClipSpace(const Vector4& clip, const Vertex& vertex, int width, int height, int slots = slot::count);
-// The same written packed, packedSize(slots) floats from `out`.
-void packScreenVertex(const Vector4& clip, const Vertex& vertex, int width, int height, int slots, float* out);
+ScreenVertex fromClipSpace(const Vector4& clip, const ColoredVertex& vertex, int width, int height, int slots = slot::count);
+// The same written packed, packedSize(slots) floats from `out`, the colour given apart (read only when `slots`
+// has the colour slots).
+void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots,
+                      float* out);
 
 } // namespace rv

@@ -8,6 +8,17 @@
 
 namespace rv {
 
+namespace {
+
+// Room for `needed` items. Short of it, an eighth more than that, so that a chunk with many clipped polygons
+// moves its storage a few times, not once per polygon.
+template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
+    if (needed <= v.capacity()) return;
+    v.reserve(v.capacity() == 0 ? needed : needed + needed / 8);
+}
+
+} // namespace
+
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const Scene& scene = setup.scene;
     materials.clear();
@@ -25,61 +36,89 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
 }
 
+int VertexStage::objectOf(int polygon) const {
+    // The last object starting at or before it (empty objects start where the next does).
+    return static_cast<int>(std::upper_bound(objectStart.begin(), objectStart.end(), static_cast<size_t>(polygon)) -
+                            objectStart.begin()) - 1;
+}
+
 void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end) {
     const Scene& scene = setup.scene;
     const int width = setup.width, height = setup.height;
     Chunk& c = chunks[chunk];
     c.vertices.clear();
     c.links.clear();
-    c.vertexStart.clear();
-    c.linkStart.clear();
-    // The object of polygon `begin`: the last one starting at or before it (empty objects start where the next does).
-    size_t object = static_cast<size_t>(std::upper_bound(objectStart.begin(), objectStart.end(), begin) -
-                                        objectStart.begin()) - 1;
+    const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+    // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
+    // quarter more than the frame needs (a million triangles: 32 MB of the peak).
+    size_t floatsLeft = 0, cornersLeft = 0;
+    for (size_t p = begin, object = firstObject; p < end; ++p) {
+        while (p >= objectStart[object + 1]) ++object;
+        const size_t corners = scene.objects[object].polygons[p - objectStart[object]].count;
+        cornersLeft += corners;
+        floatsLeft += corners * static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
+    }
+    reserveFor(c.vertices, floatsLeft);
+    reserveFor(c.links, cornersLeft);
+    size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
-        const std::span<const Vertex> polygon = scene.objects[object].corners(p - objectStart[object]);
-        screenPolygons[p].object = static_cast<int>(object);
+        const SceneObject& owner = scene.objects[object];
+        const Polygon& range = owner.polygons[p - objectStart[object]];
+        const std::span<const Vertex> polygon = owner.corners(range);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClipSpace(scene, vertex));
-        std::span<const Vertex> vertices = polygon;
-        if (setup.options.matchOpenGL) {
-            openGLColors.color(static_cast<int>(object), vertices, c.colored);
-            vertices = c.colored;
-        }
         std::span<const Vector4> clipCoords = c.clipSpace;
-        // A polygon with nothing to cut, most of them, is read where it is rather
-        // than copied through the clipper.
-        if (setup.options.clipping && !insideBothPlanes(clipCoords)) {
+        const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
+        const size_t size = static_cast<size_t>(packedSize(slots));
+        floatsLeft -= polygon.size() * size;
+        cornersLeft -= polygon.size();
+        const auto append = [&](const auto& vertices, const auto& colorOf) {
+            // Where they start follows from the counts of the polygons before it, once the arrays stop moving.
+            screenPolygons[p].outline = {nullptr, nullptr, static_cast<int>(vertices.size()), slots};
+            // The clipper may have added corners: room for them and for the polygons still to come.
+            reserveFor(c.vertices, c.vertices.size() + vertices.size() * size + floatsLeft);
+            reserveFor(c.links, c.links.size() + vertices.size() + cornersLeft);
+            for (size_t k = 0; k < vertices.size(); ++k) {
+                c.vertices.resize(c.vertices.size() + size);
+                float* packed = c.vertices.data() + c.vertices.size() - size;
+                packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, packed);
+                // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
+                if (setup.options.matchOpenGL) {
+                    float* value = packed + packedSize(0);  // the slots follow the window x and y
+                    for (int ch = slot::colorR; ch <= slot::colorA; ++ch)
+                        value[ch] = value[ch] * value[slot::oneOverW];
+                }
+                c.links.push_back(vertices[k].prev);
+            }
+        };
+        // A polygon with nothing to cut and no colours to carry, most of them, is read where it is rather than
+        // copied with its colours and through the clipper.
+        if (!cut && !setup.options.matchOpenGL && !owner.vertexColors) {
+            append(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
+            continue;
+        }
+        c.colored.clear();
+        for (size_t k = 0; k < polygon.size(); ++k) c.colored.push_back({polygon[k], owner.colorOf(range.first + k)});
+        if (setup.options.matchOpenGL) openGLColors.color(static_cast<int>(object), c.colored);
+        std::span<const ColoredVertex> vertices = c.colored;
+        if (cut) {
             c.clipper.clip(vertices, clipCoords);
             vertices = c.clipper.vertices;
             clipCoords = c.clipper.clipSpace;
         }
-        c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
-        c.linkStart.push_back(static_cast<int>(c.links.size()));
-        const size_t size = static_cast<size_t>(packedSize(slots));
-        for (size_t k = 0; k < vertices.size(); ++k) {
-            c.vertices.resize(c.vertices.size() + size);
-            float* packed = c.vertices.data() + c.vertices.size() - size;
-            packScreenVertex(clipCoords[k], vertices[k], width, height, slots, packed);
-            // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
-            if (setup.options.matchOpenGL) {
-                float* value = packed + packedSize(0);  // the slots follow the window x and y
-                for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
-            }
-            c.links.push_back(vertices[k].prev);
-        }
+        append(vertices, [&](size_t k) { return vertices[k].color; });
     }
-    c.vertexStart.push_back(static_cast<int>(c.vertices.size()));
-    c.linkStart.push_back(static_cast<int>(c.links.size()));
 
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
+    size_t vertexFloats = 0, corners = 0;
     for (size_t i = 0; i < end - begin; ++i) {
-        const int first = c.linkStart[i], last = c.linkStart[i + 1];
         ScreenPolygon& out = screenPolygons[begin + i];
-        out.outline = {c.vertices.data() + c.vertexStart[i], c.links.data() + first, last - first,
-                       slotsFor(materials[static_cast<size_t>(out.object)].material.vertexColors)};
+        out.outline.vertices = c.vertices.data() + vertexFloats;
+        out.outline.links = c.links.data() + corners;
+        vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
+        corners += static_cast<size_t>(out.outline.count);
         int low = 0, high = 0;
         bool any = false;
         for (int k = 0; k < out.outline.count; ++k) {

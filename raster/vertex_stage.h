@@ -30,8 +30,8 @@ struct ScreenPolygon {
     // Rows from the lowest first row to the highest last row of its edges; empty
     // when no edge covers a row (clipped away, degenerate or NaN).
     RowRange rows;
-    // Index of its object in the scene, for the material.
-    int object = 0;
+    // Its object is found from the objects' starts (VertexStage::objectOf): an
+    // index here made it 40 bytes rather than 32, 8 MB of a million triangles.
 };
 
 // The work of a frame done once per frame rather than once per band: every
@@ -51,6 +51,8 @@ public:
     // In the scene's order: objects in turn, each object's polygons in turn.
     std::span<const ScreenPolygon> polygons() const { return screenPolygons; }
     const ShadedMaterial& material(int object) const { return materials[static_cast<size_t>(object)]; }
+    // Index in the scene of the object polygon `polygon` belongs to.
+    int objectOf(int polygon) const;
 
 private:
     // A run of consecutive polygons processed on one thread, with storage of its own.
@@ -62,12 +64,8 @@ private:
         std::vector<float> vertices;
         // Per vertex: the index of the vertex before it, within its polygon.
         std::vector<int> links;
-        // Per polygon of the chunk: where its vertices start in `vertices` and
-        // `links`, and where the next polygon's do.
-        std::vector<int> vertexStart;
-        std::vector<int> linkStart;
-        // A polygon's vertices in their OpenGL colours, for the "as OpenGL" shading.
-        std::vector<Vertex> colored;
+        // A polygon's vertices with their colours, where the polygon is cut or its colours are interpolated.
+        std::vector<ColoredVertex> colored;
     };
     void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
 

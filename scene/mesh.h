@@ -22,7 +22,12 @@ struct Vertex {
     float t = 0;
     // Index, within its polygon, of the vertex before this one on its loop; the edges are built from these links.
     int prev = 0;
-    // The vertex's own diffuse colour, read only where its object has vertexColors set.
+};
+
+// A vertex with a colour, as the raster stages carry it through lighting and clipping. The scene keeps the
+// colours apart (SceneObject::colors): stored in every vertex, they cost a million-triangle model without any
+// 48 MB.
+struct ColoredVertex : Vertex {
     Color color{1, 1, 1, 1};
 };
 
@@ -47,13 +52,19 @@ struct SceneObject {
     Texture* bumpMap = nullptr;
     // Sphere-mapped on the OpenGL path only, in preference to colorTexture.
     Texture* environmentMap = nullptr;
-    // Each vertex's color replaces `diffuse` (ambient and diffuse), interpolated across the polygon.
+    // Each vertex's colour replaces `diffuse` (ambient and diffuse), interpolated across the polygon.
     bool vertexColors = false;
+    // Where vertexColors is set, one per vertex, in the order of `vertices`; a vertex without one is white.
+    std::vector<Color> colors;
 
     std::span<const Vertex> corners(const Polygon& polygon) const { return {vertices.data() + polygon.first, polygon.count}; }
     std::span<Vertex> corners(const Polygon& polygon) { return {vertices.data() + polygon.first, polygon.count}; }
     std::span<const Vertex> corners(std::size_t polygon) const { return corners(polygons[polygon]); }
     std::span<Vertex> corners(std::size_t polygon) { return corners(polygons[polygon]); }
+    // The colour of vertex `index` of `vertices`: its own where the object has vertex colours, else white.
+    Color colorOf(std::size_t index) const {
+        return vertexColors && index < colors.size() ? colors[index] : Color{1, 1, 1, 1};
+    }
 
     // Appends a polygon of `loop`'s vertices, their prev links as they are (within the loop).
     void addPolygon(std::span<const Vertex> loop);

@@ -347,7 +347,7 @@ TEST(ImportFiles, VertexColoursReachTheCorners) {
         for (int k = 0; k < 3; ++k) {
             const Vertex& v = o.corners(0)[k];
             EXPECT_EQ(v.position.x, xs[k]) << file.name << " " << k;
-            EXPECT_EQ(v.color, file.corners[k]) << file.name << " " << k;
+            EXPECT_EQ(o.colorOf(static_cast<size_t>(k)), file.corners[k]) << file.name << " " << k;
         }
     }
     Scene plain;

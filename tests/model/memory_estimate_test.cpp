@@ -52,15 +52,20 @@ std::uint64_t statusBytes(const std::string& key) {
 // at 1920 x 1080. The estimate's own fixed part covers the program and its GL;
 // the rest must cover what the peak grew by, or the ceiling lets through a
 // model that takes more than it was told.
+// A vertex-coloured model holds its colours in the scene and four slots more per screen vertex.
 TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
     const int width = 1920, height = 1080;
-    std::uint64_t estimate = 0, without = 0;
-    {
+    for (const bool colored : {false, true}) {
+        SCOPED_TRACE(colored ? "vertex colours" : "no vertex colours");
+        std::uint64_t estimate = 0, without = 0;
         // Reset the peak to what the process holds now.
         std::ofstream("/proc/self/clear_refs") << "5";
         const std::uint64_t before = statusBytes("VmRSS");
         ASSERT_GT(before, 0u) << "no /proc/self/status";
-        const ImportedModel model = torus(400, 250);
+        ImportedModel model = torus(400, 250);
+        if (colored)
+            for (const ImportedVertex& v : model.meshes[0].vertices)
+                model.meshes[0].colors.push_back({{0.5f + 0.4f * v.position[0], 0.5f, 0.5f - 0.4f * v.position[1]}});
         estimate = estimateSceneBytes(model, static_cast<std::uint64_t>(width) * height);
         without = estimateSceneBytes(ImportedModel{}, static_cast<std::uint64_t>(width) * height);
         Scene scene;
@@ -81,15 +86,21 @@ TEST(MemoryEstimate, BoundsThePeakOfBuildingAndDrawingAModel) {
 // The scene's share to the byte: its arrays grown to more than the triangles
 // need (doubling as they are filled) would hold up to twice what the ceiling
 // was told, with every frame, for as long as the model is shown.
+// Colours are held only for a model that has them.
 TEST(MemoryEstimate, TheSceneHoldsWhatItsShareSaysAndNoMore) {
-    for (const ImportedModel& model : {torus(3, 6), torus(200, 150)}) {
+    ImportedModel colored = torus(30, 20);
+    for (const ImportedVertex& v : colored.meshes[0].vertices)
+        colored.meshes[0].colors.push_back({{v.position[0], v.position[1], 0.5f}});
+    for (const ImportedModel& model : {torus(3, 6), torus(200, 150), colored}) {
         Scene scene;
         ASSERT_EQ(buildModelScene(scene, model, model.up).error, "");
         std::uint64_t held = 0;
         for (const SceneObject& object : scene.objects)
-            held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon);
+            held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon) +
+                    object.colors.capacity() * sizeof(Color);
         EXPECT_EQ(held, estimateSceneStorage(model)) << model.meshes[0].indices.size() / 3 << " triangles";
     }
+    EXPECT_GT(estimateSceneStorage(colored), estimateSceneStorage(torus(30, 20)));
 }
 
 TEST(MemoryEstimate, AModelOverTheCeilingIsRefusedNamingTheFlag) {

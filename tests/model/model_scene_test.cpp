@@ -171,9 +171,12 @@ TEST(ModelScene, VertexColoursGoToTheirCorners) {
     // Triangles 0 1 2 and 0 2 3.
     const Color expected[2][3] = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}}};
     for (int p = 0; p < 2; ++p)
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(colored.corners(p)[k].color, expected[p][k]) << p << " " << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(colored.colorOf(3 * p + k), expected[p][k]) << p << " " << k;
+    EXPECT_EQ(colored.colors.size(), colored.vertices.size());
     EXPECT_FALSE(scene.objects[1].vertexColors);
-    for (const Vertex& v : scene.objects[1].corners(0)) EXPECT_EQ(v.color, (Color{1, 1, 1, 1}));
+    // Nothing stored for an object without vertex colours.
+    EXPECT_TRUE(scene.objects[1].colors.empty());
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(scene.objects[1].colorOf(k), (Color{1, 1, 1, 1}));
 }
 
 TEST(ModelScene, TrianglesWithANonFiniteCornerAreDroppedWithOneWarning) {

@@ -196,11 +196,11 @@ void colourVertices(Scene& scene) {
     for (SceneObject& object : scene.objects) {
         object.vertexColors = true;
         object.colorTexture = nullptr;
-        for (Polygon& polygon : object.polygons)
-            for (Vertex& v : object.corners(polygon)) {
-                const Vector4& p = v.position;
-                v.color = {0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x};
-            }
+        object.colors.clear();
+        for (const Vertex& v : object.vertices) {
+            const Vector4& p = v.position;
+            object.colors.push_back({0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x});
+        }
     }
 }
 

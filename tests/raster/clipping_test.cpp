@@ -17,8 +17,8 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 // A vertex whose every attribute is a linear function of its clip coordinates,
 // so an exact cut (t a power of two) must carry exactly these values.
-Vertex vertexAt(const Vector4& c) {
-    Vertex v;
+ColoredVertex vertexAt(const Vector4& c) {
+    ColoredVertex v;
     v.position = {2 * c.x, 2 * c.y, 2 * c.z, 2 * c.w};
     v.normal = {c.x, c.y, c.z + c.w};
     v.s = c.y - c.x;
@@ -29,7 +29,7 @@ Vertex vertexAt(const Vector4& c) {
 
 // One loop, vertices in index order, each one's prev the one before.
 struct Loop {
-    std::vector<Vertex> vertices;
+    std::vector<ColoredVertex> vertices;
     std::vector<Vector4> clip;
 };
 
@@ -50,7 +50,7 @@ bool sameBits(const Vector4& a, const Vector4& b) {
     return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
 }
 
-bool sameBits(const Vertex& a, const Vertex& b) {
+bool sameBits(const ColoredVertex& a, const ColoredVertex& b) {
     const float fa[] = {a.position.x, a.position.y, a.position.z, a.position.w, a.normal.x, a.normal.y,
                         a.normal.z,   a.s,          a.t,          a.color.r,    a.color.g,  a.color.b,
                         a.color.a};
@@ -90,7 +90,7 @@ TEST_P(ClipLoops, GiveTheseVerticesInThisOrderAsOneClosedLoop) {
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE("vertex " + std::to_string(k) + ", expected at " + describe(c.out[k]));
         EXPECT_EQ(clipper.clipSpace[k], c.out[k]) << "got " << describe(clipper.clipSpace[k]);
-        Vertex expected = vertexAt(c.out[k]);
+        ColoredVertex expected = vertexAt(c.out[k]);
         expected.prev = k == 0 ? n - 1 : k - 1;
         EXPECT_TRUE(sameBits(clipper.vertices[k], expected));
     }
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClipCut, CarriesEveryAttributeFromTheInsideEnd) {
     // d = z + w: 1 inside, -3 outside, so the cut lies a quarter of the way along.
     Loop loop = loopOf({{1, 2, 0, 1}, {5, -2, -4, 1}, {1, 6, 0, 1}});
-    Vertex& in = loop.vertices[0];
-    Vertex& out = loop.vertices[1];
+    ColoredVertex& in = loop.vertices[0];
+    ColoredVertex& out = loop.vertices[1];
     in.position = {0.5f, 1, 8, 2};
     out.position = {4.5f, -3, 0, 6};
     in.normal = {0, 0, 1};
@@ -146,7 +146,7 @@ TEST(ClipCut, CarriesEveryAttributeFromTheInsideEnd) {
     // Order: vertex 0, the cut going out to vertex 1, the cut coming back from it, vertex 2.
     ASSERT_EQ(clipper.vertices.size(), 4u);
     EXPECT_EQ(clipper.clipSpace[1], (Vector4{2, 1, -1, 1}));
-    const Vertex& cut = clipper.vertices[1];
+    const ColoredVertex& cut = clipper.vertices[1];
     EXPECT_EQ(cut.position, (Vector4{1.5f, 0, 6, 3}));
     EXPECT_EQ(cut.normal, (Vector3{-1, 2, 2}));
     EXPECT_EQ(cut.s, 0.5f);
@@ -178,7 +178,7 @@ TEST(ClipCut, ASharedSideIsCutAtTheSameBitsFromBothSides) {
         ASSERT_EQ(second.vertices.size(), 4u);
         // Output orders: (cut c-a, cut a-b, b, c) and (cut d-a, cut a-c, c, d).
         EXPECT_TRUE(sameBits(first.clipSpace[0], second.clipSpace[1])) << "case " << i;
-        Vertex fromSecond = second.vertices[1];
+        ColoredVertex fromSecond = second.vertices[1];
         fromSecond.prev = first.vertices[0].prev;
         EXPECT_TRUE(sameBits(first.vertices[0], fromSecond)) << "case " << i;
     }
@@ -211,12 +211,12 @@ TEST(ClipPolygon, ClipsEachLoopOnItsOwnAndLaysThemOutInTurn) {
     clipper.clip(big.vertices, big.clip);
     ASSERT_EQ(clipper.vertices.size(), 7u);
 
-    std::vector<Vertex> vertices;
+    std::vector<ColoredVertex> vertices;
     std::vector<Vector4> clip;
     auto addLoop = [&](const std::vector<Vector4>& corners) {
         const Loop loop = loopOf(corners);
         const int base = static_cast<int>(vertices.size());
-        for (Vertex v : loop.vertices) {
+        for (ColoredVertex v : loop.vertices) {
             v.prev += base;
             vertices.push_back(v);
         }

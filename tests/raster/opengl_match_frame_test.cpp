@@ -77,7 +77,7 @@ TEST(MatchOpenGLColours, UnlitObjectsTakeTheOpenGLPathsCurrentColour) {
         std::swap(corners[2], corners[3]);
         for (size_t k = 0; k < 4; ++k) corners[k].prev = static_cast<int>((k + 3) % 4);
         scene.objects.back().vertexColors = vertexColors;
-        for (Vertex& v : corners) v.color = {0.9f, 0.1f, 0.3f, 1};
+        scene.objects.back().colors.assign(corners.size(), {0.9f, 0.1f, 0.3f, 1});
     };
     strip(-1, false);
     strip(-1 / 3.0f, true);
@@ -132,7 +132,8 @@ TEST(MatchOpenGLFrame, EqualsTheScalarOneThreadFrameOnEveryThreadCountAndTarget)
     buildGrid(grids, 16);
     grids.construction.translate(0.4f, 0.1f, 0.05f);
     buildGrid(grids, 20);
-    for (Vertex& v : grids.objects.back().vertices) v.color = {0.5f + 0.4f * v.position.x, 0.5f - 0.3f * v.position.y, 0.3f, 1};
+    for (const Vertex& v : grids.objects.back().vertices)
+        grids.objects.back().colors.push_back({0.5f + 0.4f * v.position.x, 0.5f - 0.3f * v.position.y, 0.3f, 1});
     grids.objects.back().vertexColors = true;
     buildPyramids(grids);
 

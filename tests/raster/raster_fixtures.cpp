@@ -170,8 +170,7 @@ SceneObject& addCornerColouredTriangle(Scene& scene) {
     scene.addVertex(-1, 1, 0.5f);
     SceneObject& triangle = scene.objects.back();
     triangle.vertexColors = true;
-    const Color corners[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    for (size_t k = 0; k < 3; ++k) triangle.corners(0)[k].color = corners[k];
+    triangle.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     return triangle;
 }
 

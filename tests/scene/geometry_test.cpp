@@ -211,6 +211,34 @@ TEST_F(GeometryTest, VertexKeepsTheNormalAndTexCoordCurrentWhenAdded) {
     EXPECT_EQ(v.normal, (Vector3{0, 1, 0}));
 }
 
+// A vertex's colour is its object's entry only where the object draws in vertex colours and has one for it:
+// an object whose colours fall short (built by hand, not by the model loader) reads white, not past its array.
+TEST_F(GeometryTest, AVertexColourIsItsOwnOnlyWhereTheObjectHasOne) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, white{1, 1, 1, 1};
+    struct Case {
+        const char* name;
+        bool vertexColors;
+        std::vector<Color> colors;
+        Color expected[3];
+    };
+    const Case cases[] = {
+        {"coloured", true, {red, green, red}, {red, green, red}},
+        {"colours not drawn", false, {red, green, red}, {white, white, white}},
+        {"no colours", true, {}, {white, white, white}},
+        {"too few", true, {green}, {green, white, white}},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.beginObject();
+        s.beginPolygon();
+        for (int k = 0; k < 3; ++k) s.addVertex(static_cast<float>(k), 0, 0);
+        SceneObject& object = s.objects.back();
+        object.vertexColors = c.vertexColors;
+        object.colors = c.colors;
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(object.colorOf(k), c.expected[k]) << c.name << " " << k;
+    }
+}
+
 } // namespace
 
 } // namespace rv

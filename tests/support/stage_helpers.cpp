@@ -27,7 +27,7 @@ Vector3 perturbNormal(const Vector3& texOverW, const Vector3& normal, const Text
 }
 
 ScreenVertex projectVertex(const Scene& scene, const Vertex& vertex, int width, int height) {
-    return fromClipSpace(toClipSpace(scene, vertex), vertex, width, height);
+    return fromClipSpace(toClipSpace(scene, vertex), ColoredVertex{vertex}, width, height);
 }
 
 Material plainMaterial(const Texture* colorTexture, const Texture* bumpMap) {
