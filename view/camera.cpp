@@ -40,8 +40,13 @@ void setupCamera(Scene& scene, const ViewPose& pose, int width, int height) {
     MatrixStack& modelview = scene.modelview;
     modelview.reset();
     if (pose.modelRadius > 0) {
-        modelview.translate(static_cast<float>(pose.panX * 0.01), static_cast<float>(pose.panY * -0.01),
-                            static_cast<float>(-modelDistance(pose)));
+        // A model's centre follows the pointer: a pixel of drag moves it by what one
+        // pixel spans at its distance. At a fixed 0.01 units a pixel it ran ahead of
+        // the pointer at start-up and flew out of the window after a few wheel notches in.
+        const double distance = modelDistance(pose);
+        const double perPixel = 2 * shorterHalfExtent * distance / std::min(width, height);
+        modelview.translate(static_cast<float>(pose.panX * perPixel), static_cast<float>(pose.panY * -perPixel),
+                            static_cast<float>(-distance));
     } else {
         modelview.translate(0, 0, -3);
         modelview.translate(static_cast<float>(pose.panX * 0.01), static_cast<float>(pose.panY * -0.01),

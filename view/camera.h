@@ -12,7 +12,9 @@ namespace rv {
 // wheel step. A model stands where its bounding sphere fills modelFill of the
 // shorter side at the start-up zoom, and each wheel step multiplies that
 // distance by modelZoomFactor, so a notch changes its size by the same share
-// at any distance and never carries the eye through it.
+// at any distance and never carries the eye through it. A right-drag pans the
+// square by 0.01 units a pixel and a model by whatever keeps its centre under
+// the pointer.
 void setupCamera(Scene& scene, const ViewPose& pose, int width, int height);
 
 // The share of the window's shorter side a model's bounding sphere fills at the start-up zoom.

@@ -217,6 +217,30 @@ TEST(ModelFraming, BoundingSphereFillsFourFifthsOfTheShorterSide) {
     }
 }
 
+// A right-drag keeps a model's centre under the pointer at any distance and
+// window size: at a fixed 0.01 units a pixel a zoomed-in model flew out of the
+// window after a short drag, and a zoomed-out one lagged behind the pointer.
+TEST(ModelFraming, PanKeepsTheCentreUnderThePointer) {
+    const WindowSize sizes[] = {{480, 480}, {1920, 1080}, {101, 333}};
+    const float start = ViewPose{}.zoom;
+    for (const WindowSize size : sizes)
+        for (const float zoom : {start, start + modelZoomIn, start + modelZoomOut})
+            for (const float radius : {0.5f, 0.87f}) {
+                Scene scene;
+                ViewPose pose = startPose(radius);
+                pose.zoom = zoom;
+                pose.panX = 30;
+                pose.panY = 20;
+                setupCamera(scene, pose, size.width, size.height);
+                const WindowPoint centre = project(scene, {0, 0, 0, 1}, size.width, size.height);
+                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + ", zoom " +
+                                         std::to_string(zoom) + ", radius " + std::to_string(radius);
+                // Dragged right and down; window rows count upwards.
+                EXPECT_NEAR(centre.x, size.width / 2.0 + 30, 0.01) << name;
+                EXPECT_NEAR(centre.y, size.height / 2.0 - 20, 0.01) << name;
+            }
+}
+
 // Each wheel step multiplies the eye's distance from a model by the same
 // factor, so a notch changes the model's size by the same share near and far,
 // and the eye never reaches the model's centre however far the wheel turns.
