@@ -16,8 +16,16 @@ LegendItem extra(std::string words) { return {std::nullopt, std::move(words), ""
 std::vector<LegendItem> differenceLegend(const DifferenceCounts& c, bool matchOpenGL) {
     const std::string equal = std::to_string(c.equal), differing = std::to_string(c.both - c.equal);
     const std::string software = std::to_string(c.softwareOnly), opengl = std::to_string(c.openglOnly);
-    return {
-        extra(matchOpenGL ? "difference, software as OpenGL:" : "difference:"),
+    std::vector<LegendItem> items;
+    if (matchOpenGL) {
+        // Not an extra: in a narrow window a reader still has to know that the
+        // differences left are the rasterizers', not the shadings'.
+        items.push_back(extra("difference,"));
+        items.push_back(words("software as OpenGL:", "sw as GL:"));
+    } else {
+        items.push_back(extra("difference:"));
+    }
+    std::vector<LegendItem> counted{
         {Swatch{rgb(difference::equal), rgb(difference::equal)}, equal + " equal", equal + " eq"},
         {Swatch{rgb(difference::smallest), rgb(difference::largest)}, differing + " differ", differing + " diff"},
         {Swatch{rgb(difference::softwareOnly), rgb(difference::softwareOnly)}, software + " software only",
@@ -25,6 +33,8 @@ std::vector<LegendItem> differenceLegend(const DifferenceCounts& c, bool matchOp
         {Swatch{rgb(difference::openglOnly), rgb(difference::openglOnly)}, opengl + " OpenGL only", opengl + " GL"},
         extra("(d: back)"),
     };
+    items.insert(items.end(), counted.begin(), counted.end());
+    return items;
 }
 
 std::vector<LegendItem> inspectionLegend(InspectionView view) {

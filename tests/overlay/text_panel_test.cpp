@@ -114,6 +114,22 @@ TEST(Caption, ShowsItemsWholeOrNotAtAll) {
     EXPECT_EQ(low.texts.front().text, items[1].brief) << "the first items stay";
 }
 
+// With the software path shaded as OpenGL's, the caption says so at every width
+// where a caption fits at all, not only where its title does.
+TEST(Caption, NamesTheAsOpenGLShadingEvenWhenNarrow) {
+    const std::vector<LegendItem> items = differenceLegend(counts(), true);
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{480, 480}, std::pair{200, 150}}) {
+        const TextPanel panel = layoutCaption(items, width, height, fakeWidth);
+        expectInside(panel, width, height);
+        EXPECT_TRUE(std::any_of(panel.texts.begin(), panel.texts.end(), [&](const PanelText& t) {
+            return t.text == "software as OpenGL:" || t.text == "sw as GL:";
+        })) << width << " x " << height;
+    }
+    const TextPanel wide = layoutCaption(items, 1920, 1080, fakeWidth);
+    ASSERT_GE(wide.texts.size(), 2u);
+    EXPECT_EQ(wide.texts[0].text + " " + wide.texts[1].text, "difference, software as OpenGL:");
+}
+
 // The legend's swatches are the colours the difference picture paints, in its order.
 TEST(Caption, DifferenceLegendSwatchesAreThePicturesColours) {
     const int w = 4;
