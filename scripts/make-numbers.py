@@ -221,6 +221,55 @@ def frame_table(settings, machine, on_xvfb):
     return block(commands, machine.facts(load, extra), caption, table)
 
 
+def memory_table(settings, machine):
+    """The viewer's memory ceiling: the estimate it makes of a model's peak, and the peak measured."""
+    out = os.path.join("out", "numbers")
+    tori = {}
+    commands = []
+    for triangles in (250_000, 1_000_000):
+        path = os.path.join(out, f"torus-{triangles}.ply")
+        command = [os.path.join("scripts", "make-torus.py"), str(triangles), path]
+        commands.append(command)
+        run(command)
+        tori[triangles] = path
+
+    def estimate(path, size):
+        # The smallest ceiling refuses every model, and the refusal names the estimate.
+        command = [settings.shot, "--model", path, "--size", size, "--max-memory", "64", "--quiet", "--out", out]
+        commands.append(command)
+        result = subprocess.run(command, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        found = re.search(r"would need about (\d+) MiB", result.stderr)
+        if result.returncode != 2 or not found:
+            sys.exit(f"make-numbers: '{shlex.join(command)}' did not refuse the model: {result.stderr.strip()}")
+        return int(found.group(1)), result.stderr.strip()
+
+    def peak(path):
+        command = ["/usr/bin/time", "-v", settings.shot, "--model", path, "--renderer", "software",
+                   "--size", "1920x1080", "--quiet", "--out", out]
+        commands.append(command)
+        result = subprocess.run(command, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        found = re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr)
+        if result.returncode != 0 or not found:
+            sys.exit(f"make-numbers: '{shlex.join(command)}' failed with status {result.returncode}")
+        return int(found.group(1)) / 1024
+
+    load = load_average()
+    small_frame, _ = estimate(tori[250_000], "480x480")
+    rows, estimates = [], {}
+    for triangles, path in tori.items():
+        estimates[triangles], refusal = estimate(path, "1920x1080")
+        rows.append([f"torus, {count(triangles)} triangles", f"{estimates[triangles]}",
+                     f"{peak(path):.0f}"])
+    table = markdown(["Model, 1920 x 1080, software frame", "Estimate (MiB)", "Measured peak (MiB)"], rows, left=1)
+    mib = 1 << 20
+    per_triangle = (estimates[1_000_000] - estimates[250_000]) * mib / 750_000
+    per_pixel = (estimates[250_000] - small_frame) * mib / (1920 * 1080 - 480 * 480)
+    caption = (f"The estimate grows by about {per_triangle:.0f} bytes a triangle and {per_pixel:.0f} a pixel of "
+               "the frame (from the refusals below at two sizes); the peak is `/usr/bin/time -v`'s maximum "
+               "resident set size. A model over the ceiling gets one line and exit status 2:")
+    return block(commands, machine.facts(load), caption, table) + "\n\n    " + refusal
+
+
 def profile_table(settings, machine):
     data = os.path.join("out", "numbers", "perf.data")
     record = ["perf", "record", "-q", "-F", "999", "-o", data, "--", settings.bench,
@@ -269,6 +318,7 @@ def main():
     blocks["band-height"] = band_table(settings, machine)
     blocks["grid"] = grid_table(settings, machine)
     blocks["profile"] = profile_table(settings, machine)
+    blocks["memory"] = memory_table(settings, machine)
     blocks["frame"] = frame_table(settings, machine, os.environ.get("RV_NUMBERS_ON_XVFB") == "1")
     # Counts, not times: the same on every run of the same code, so --quick measures it in full.
     blocks["agreement"] = agreement.readme_block(settings.shot, os.path.join(ROOT, "out", "agreement"))[0]
