@@ -15,10 +15,20 @@ void put(std::uint8_t* p, int r, int g, int b) {
     p[2] = static_cast<std::uint8_t>(b);
 }
 
-// Keeps the picture's shapes visible without competing with the colours.
+int lumaOf(const std::uint8_t* in) { return (299 * in[0] + 587 * in[1] + 114 * in[2]) / 1000; }
+
+// Pixels both drew alike: the picture's shapes in mid greys (96 to 223), visible
+// without competing with the colours.
 void putDimmed(std::uint8_t* out, const std::uint8_t* in) {
-    const int luma = (299 * in[0] + 587 * in[1] + 114 * in[2]) / 1000;
-    const int grey = 96 + luma / 2;
+    const int grey = 96 + lumaOf(in) / 2;
+    put(out, grey, grey, grey);
+}
+
+// What neither drew: darker than anything drawn alike (0 to 63), so that a model
+// the colour of the background still stands out. In the same greys as the
+// model, a black model on black showed as an empty window.
+void putBackground(std::uint8_t* out, const std::uint8_t* in) {
+    const int grey = lumaOf(in) / 4;
     put(out, grey, grey, grey);
 }
 
@@ -101,7 +111,7 @@ DifferenceTally differenceRows(const Snapshot& software, const Snapshot& opengl,
             std::copy_n(difference::openglOnly, 3, p);
         } else {
             // Background, with the caption's pixels as background too: it is not the scene.
-            putDimmed(p, s);
+            putBackground(p, s);
         }
     }
     DifferenceTally tally;

@@ -45,8 +45,9 @@ constexpr std::uint8_t largest[3] = {160, 0, 0};
 constexpr std::uint8_t equal[3] = {166, 166, 166};
 } // namespace difference
 
-// A picture a person reads at a glance: what neither drew, or both drew alike,
-// in dimmed grey; what both drew differently from yellow (1 in 255) to dark
+// A picture a person reads at a glance: what both drew alike in mid greys, what
+// neither drew in darker ones, so the model's outline shows whatever its colour
+// and the background's; what both drew differently from yellow (1 in 255) to dark
 // red (255 in 255) by the largest channel difference; what only one drew in
 // that renderer's colour. Both snapshots have the same size.
 RgbImage8 differenceImage(const Snapshot& software, const Snapshot& opengl, DifferenceCounts& counts);

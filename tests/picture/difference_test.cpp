@@ -61,8 +61,8 @@ TEST_F(DifferencePicture, TellsEveryCaseApartAndCountsIt) {
 
     EXPECT_TRUE(isGrey(at(diff, 0, 0)));
     EXPECT_TRUE(isGrey(at(diff, 1, 0)));
-    EXPECT_LT(std::get<0>(at(diff, 1, 0)), std::get<0>(at(diff, 0, 0))) << "darker pictures stay darker when dimmed";
-    EXPECT_LT(std::get<0>(at(diff, 0, 0)), 255) << "dimmed, so that white fragments do not vanish into the page";
+    EXPECT_LT(std::get<0>(at(diff, 0, 0)), std::get<0>(at(diff, 1, 0))) << "the background darker than the model";
+    EXPECT_LT(std::get<0>(at(diff, 1, 0)), 255) << "dimmed, so that white fragments do not vanish into the page";
     EXPECT_FALSE(isGrey(at(diff, 2, 0))) << "a difference of 1 in 255 must be visible";
     EXPECT_NE(at(diff, 2, 0), at(diff, 3, 0));
     EXPECT_EQ(at(diff, 4, 0),
@@ -98,7 +98,8 @@ TEST_F(DifferencePicture, CloseStopsAtTwoStepsInTheLargestChannel) {
 
 // A fragment the colour of the background is still drawn: coverage is what each
 // renderer's depth buffer says, never the colour. White on white and black on
-// black, drawn by both, by one, and by neither.
+// black, drawn by both, by one, and by neither; and what both drew alike still
+// shows against the background.
 TEST_F(DifferencePicture, AFragmentTheColourOfTheBackgroundCountsAsDrawn) {
     for (const int level : {255, 0}) {
         std::fill(software.picture.rgb.begin(), software.picture.rgb.end(), level);
@@ -108,7 +109,9 @@ TEST_F(DifferencePicture, AFragmentTheColourOfTheBackgroundCountsAsDrawn) {
         const Rgb same{level, level, level};
         for (const int x : {1, 2, 3}) set(software, x, same);
         for (const int x : {1, 2, 4}) set(opengl, x, same);
-        differenceImage(software, opengl, counts);
+        const RgbImage8 diff = differenceImage(software, opengl, counts);
+        // Drawn alike, the model still stands out from the background of its colour.
+        EXPECT_GE(std::get<0>(at(diff, 1, 0)) - std::get<0>(at(diff, 0, 0)), 32) << level;
         EXPECT_EQ(counts.both, 2) << level;
         EXPECT_EQ(counts.equal, 2) << level;
         EXPECT_EQ(counts.softwareOnly, 1) << level;

@@ -122,8 +122,8 @@ enum class DrawnBy { neither, both, softwareOnly, openglOnly };
 DrawnBy drawnBy(const std::uint8_t* p) {
     if (std::equal(p, p + 3, difference::softwareOnly)) return DrawnBy::softwareOnly;
     if (std::equal(p, p + 3, difference::openglOnly)) return DrawnBy::openglOnly;
-    // The dimmed grey of the white background; no pixel of the square is white on the OpenGL path.
-    if (p[0] == 223 && p[1] == 223 && p[2] == 223) return DrawnBy::neither;
+    // The dark grey of the white background, darker than anything both drew.
+    if (p[0] == 63 && p[1] == 63 && p[2] == 63) return DrawnBy::neither;
     return DrawnBy::both;
 }
 

@@ -216,8 +216,8 @@ input, and writes the pictures as PNG files (8-bit RGB, top row first).
 A value may also follow its flag after '=', as in --size=640x480; only there
 may it start with '-' and be no number, as in --out=-draft/.
 
-Pixels of PREFIX-diff.png: both renderers' background and equal pixels in
-dimmed grey; pixels both renderers drew in different colours from yellow
+Pixels of PREFIX-diff.png: pixels both renderers drew alike in mid greys, the
+background in darker ones; pixels both renderers drew in different colours from yellow
 (1 in 255) to dark red (255 in 255) by the largest channel difference; pixels
 only the software rasterizer drew in blue, only OpenGL drew in magenta. A pixel
 counts as drawn where the renderer's depth buffer holds a fragment, so OpenGL's
