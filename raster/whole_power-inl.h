@@ -27,6 +27,7 @@ namespace HWY_NAMESPACE {
 // the lanes for a whole exponent from 1 to 1024; any lane it leaves undecided goes
 // through the scalar function.
 HWY_INLINE VF powToFloat(VF x, float e, MF live) {
+    if (e == 0) return constant(1);
     VF result = hn::Zero(df);
     MF decided = hn::FirstN(df, 0);
     if (e >= 1 && e <= 1024 && e == static_cast<float>(static_cast<int>(e))) {

@@ -181,8 +181,9 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
         const Vector4 eye = scene.modelview.transformByInverse({0, 0, 0, 1});
         Material material = materialOf(square);
         material.diffuse = {pick(0, 1), pick(0, 1), pick(0, 1), 1};
-        // The usual whole exponent, others whole and not, and the special values.
-        material.shininess = round % 3 ? 100 : round % 2 ? std::round(pick(-3, 300)) : pick(-3, 300);
+        // The usual whole exponent, 0 (a model's material without a highlight),
+        // others whole and not, and the special values.
+        material.shininess = round % 3 ? (round % 4 == 1 ? 0 : 100) : round % 2 ? std::round(pick(-3, 300)) : pick(-3, 300);
         if (!m.colorTexture) material.colorTexture = nullptr;
         if (!m.bumpMap) material.bumpMap = nullptr;
         material.vertexColors = m.vertexColors;

@@ -29,7 +29,7 @@ TEST(PowToFloat, MatchesTheLibraryBitForBit) {
 TEST(PowToFloat, SpecialBases) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const double x : {0.0, -0.0, 1.0, -1.0, 1e-3, -1e-3, 1e-40, 1e5, -1e5, inf, -inf, std::nan("")}) {
-        for (const float e : {100.0f, 3.0f}) {
+        for (const float e : {100.0f, 3.0f, 0.0f, -0.0f}) {
             const float fast = powToFloat(x, e), slow = libraryPower(x, e);
             EXPECT_TRUE(sameBits(fast, slow) || (std::isnan(fast) && std::isnan(slow))) << x << " ^ " << e;
         }
