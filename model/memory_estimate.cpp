@@ -48,10 +48,11 @@ constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + 3 * sizeof(Ver
 constexpr std::uint64_t colorBytesPerTriangle = 3 * sizeof(Color);
 
 // Per stored texel of a colour texture: 12 bytes of floats and a third more for
-// the pyramid in the software path; the OpenGL path's copy with its mip-maps
+// the pyramid in the software path, and 3 bytes and a third more for the bytes
+// its "as OpenGL" shading reads; the OpenGL path's copy with its mip-maps
 // (4 bytes a texel and a third) and the float images gluBuild2DMipmaps scales
 // through while it builds them.
-constexpr std::uint64_t bytesPerColorTexel = 16 + 8 + 16;
+constexpr std::uint64_t bytesPerColorTexel = 16 + 4 + 8 + 16;
 // A height map: one float a texel, no pyramid, never given to the GL.
 constexpr std::uint64_t bytesPerHeightTexel = 4;
 

@@ -1,8 +1,16 @@
 #include "raster/mip_pyramid.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/scene.h"
 
 namespace rv {
+
+std::uint8_t storedByte(float v) {
+    const float unit = !(v > 0) ? 0 : v < 1 ? v : 1;
+    return static_cast<std::uint8_t>(std::nearbyint(unit * 255.0f));
+}
 
 int halveLevel(const float* src, int a, int b, int ch, float* dst) {
     if (a <= 1 || b <= 1) return 0;
@@ -33,6 +41,18 @@ std::unique_ptr<MipPyramid> buildPyramid(const Texture& texture) {
     pyramid->storage.reset(new float[static_cast<size_t>(size)]);
     pyramid->levelCount =
         halveLevel(texture.texels.get(), texture.width, texture.height, texture.channels, pyramid->storage.get());
+    // Level 0, then each reduced level where `storage` keeps it; the spare rows
+    // stay 0, as nothing reads them.
+    const long level0 = static_cast<long>(texture.channels) * texture.width * texture.height;
+    pyramid->storedBytes = std::make_unique<std::uint8_t[]>(static_cast<size_t>(level0 + size));
+    std::uint8_t* bytes = pyramid->storedBytes.get();
+    std::transform(texture.texels.get(), texture.texels.get() + level0, bytes, storedByte);
+    for (int k = 0; k < pyramid->levelCount; ++k) {
+        const MipLevel& level = pyramid->levels[static_cast<size_t>(k)];
+        const float* from = pyramid->storage.get() + level.offset;
+        std::transform(from, from + static_cast<long>(texture.channels) * level.width * level.height,
+                       bytes + level0 + level.offset, storedByte);
+    }
     return pyramid;
 }
 

@@ -16,7 +16,8 @@ float clampUnit(float v) {
 }
 
 struct LevelImage {
-    const float* texels;
+    // The level's stored bytes (MipPyramid::storedBytes).
+    const std::uint8_t* bytes;
     int width;
     int height;
     int channels;
@@ -24,22 +25,22 @@ struct LevelImage {
 
 LevelImage levelImage(const MipPyramid& pyramid, int level) {
     const Texture& source = *pyramid.source;
-    if (level <= 0) return {source.texels.get(), source.width, source.height, source.channels};
+    const std::uint8_t* bytes = pyramid.storedBytes.get();
+    if (level <= 0) return {bytes, source.width, source.height, source.channels};
     const MipLevel& reduced = pyramid.levels[static_cast<size_t>(level) - 1];
-    return {pyramid.storage.get() + reduced.offset, reduced.width, reduced.height, source.channels};
+    const long level0 = static_cast<long>(source.channels) * source.width * source.height;
+    return {bytes + level0 + reduced.offset, reduced.width, reduced.height, source.channels};
 }
 
-// A texel channel as the OpenGL path's texture holds it: the image is
-// uploaded as floats into an 8-bit format, each channel rounded to the nearest
-// of 255 steps (ties to even). Filtering the float texels instead leaves up to
-// half a step of difference on every texel, enough to tip a blend past 2/255.
-float storedByte(float v) { return std::nearbyint(clampUnit(v) * 255.0f) / 255.0f; }
+// Filtering the float texels instead of the bytes the OpenGL path stores leaves
+// up to half a step of difference on every texel, enough to tip a blend past 2/255.
+float storedValue(std::uint8_t b) { return static_cast<float>(b) / 255.0f; }
 
 // The texel, or the border colour (GL_TEXTURE_BORDER_COLOR's default, transparent black) outside the image.
 Color texelOrBorder(const LevelImage& image, int i, int j) {
     if (i < 0 || j < 0 || i >= image.width || j >= image.height) return {0, 0, 0, 0};
-    const float* t = image.texels + (static_cast<long>(j) * image.width + i) * image.channels;
-    return {storedByte(t[0]), storedByte(t[1]), storedByte(t[2]), 1};
+    const std::uint8_t* t = image.bytes + (static_cast<long>(j) * image.width + i) * image.channels;
+    return {storedValue(t[0]), storedValue(t[1]), storedValue(t[2]), 1};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct MipPyramid {
     // Levels 1 to levelCount back to back, each followed by one spare row that is
     // never written or read.
     std::unique_ptr<float[]> storage;
+    // Every channel of level 0 and then of `storage`, laid out alike, as the
+    // OpenGL path's 8-bit texture holds it: the nearest of 255 steps. Worked out
+    // once here: rounding each texel read cost the "as OpenGL" shading a sixth
+    // of its frame.
+    std::unique_ptr<std::uint8_t[]> storedBytes;
     // Its texels are level 0.
     const Texture* source = nullptr;
     // Number of reduced levels: 8 for a 256 x 256 texture.
