@@ -46,7 +46,7 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
-        Edge& e = edges[edgeCount++] = outline.edge(k);
+        Edge& e = edges[edgeCount++] = outline.edge(k, sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
