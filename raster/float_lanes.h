@@ -21,11 +21,7 @@ struct Lanes4 {
     }
     // The first three from p, the fourth lane zero: for the last group of an
     // array that ends there, where a whole load would read past it.
-    static Lanes4 loadThree(const float* p) {
-        Lanes4 r{};
-        std::memcpy(&r.v, p, 3 * sizeof(float));
-        return r;
-    }
+    static Lanes4 loadThree(const float* p) { return {Native{p[0], p[1], p[2], 0}}; }
     static Lanes4 all(float f) { return {Native{f, f, f, f}}; }
     void store(float* p) const { std::memcpy(p, &v, sizeof v); }
 

@@ -53,6 +53,9 @@ public:
     const ShadedMaterial& material(int object) const { return materials[static_cast<size_t>(object)]; }
     // Index in the scene of the object polygon `polygon` belongs to.
     int objectOf(int polygon) const;
+    // Where each object's polygons start, and one past the last: object o has polygons
+    // [objectStarts()[o], objectStarts()[o + 1]).
+    std::span<const size_t> objectStarts() const { return objectStart; }
 
 private:
     // A run of consecutive polygons processed on one thread, with storage of its own.
