@@ -1,28 +1,49 @@
 #include "raster/vertex_processing.h"
 
+#include "raster/float_lanes.h"
 #include "scene/scene.h"
 
 namespace rv {
 
-Vector4 toClipSpace(const Scene& scene, const Vertex& vertex) {
-    return scene.projection.transformPoint(scene.modelview.transformPoint(vertex.position));
+ClipTransform::ClipTransform(const Scene& scene) {
+    widen(scene.modelview.current, modelview);
+    widen(scene.projection.current, projection);
 }
+
+void ClipTransform::widen(const Matrix4& m, Columns& to) {
+    for (int c = 0; c < 4; ++c) {
+        to[c][0] = Pair{m(0, c), m(1, c)};
+        to[c][1] = Pair{m(2, c), m(3, c)};
+    }
+}
+
+Vector4 ClipTransform::apply(const Columns& m, const Vector4& v) {
+    const double in[4] = {v.x, v.y, v.z, v.w};
+    float out[4];
+    for (int half = 0; half < 2; ++half) {
+        Pair sum = m[0][half] * Pair{in[0], in[0]};
+        for (int c = 1; c < 4; ++c) sum = sum + m[c][half] * Pair{in[c], in[c]};
+        out[2 * half] = static_cast<float>(sum[0]);
+        out[2 * half + 1] = static_cast<float>(sum[1]);
+    }
+    return {out[0], out[1], out[2], out[3]};
+}
+
+Vector4 toClipSpace(const Scene& scene, const Vertex& vertex) { return ClipTransform(scene)(vertex.position); }
 
 namespace {
 
 // Writes the window position to x and y and the first `slots` slots to value.
 void project(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots, float& x,
              float& y, float* value) {
-    const float w = clip.w;
-    const float ndcX = clip.x / w;
-    const float ndcY = clip.y / w;
+    // Every value over w, four divisions at a time, each lane's bits those of its own division.
+    const Lanes4 w = Lanes4::all(clip.w);
+    const Lanes4 ndc = Lanes4{{clip.x, clip.y, 0, 0}} / w;
+    static_assert(slot::depth == 0 && slot::sOverW == 1 && slot::tOverW == 2 && slot::oneOverW == 3);
+    (Lanes4{{clip.z, vertex.s, vertex.t, 1}} / w).store(value);
     // Widened before the window mapping, so ndc -1 and 1 land exactly on 0 and the frame size.
-    x = static_cast<float>((static_cast<double>(ndcX) + 1) * width * 0.5);
-    y = static_cast<float>((static_cast<double>(ndcY) + 1) * height * 0.5);
-    value[slot::depth] = clip.z / w;
-    value[slot::sOverW] = vertex.s / w;
-    value[slot::tOverW] = vertex.t / w;
-    value[slot::oneOverW] = 1 / w;
+    x = static_cast<float>((static_cast<double>(ndc.v[0]) + 1) * width * 0.5);
+    y = static_cast<float>((static_cast<double>(ndc.v[1]) + 1) * height * 0.5);
     value[slot::normalX] = vertex.normal.x;
     value[slot::normalY] = vertex.normal.y;
     value[slot::normalZ] = vertex.normal.z;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/color.h"
+#include "math/matrix4.h"
 #include "math/vector3.h"
 #include "math/vector4.h"
 #include "raster/slots.h"
@@ -33,6 +34,30 @@ inline VertexRef refOf(const ScreenVertex& v) { return {v.x, v.y, v.value}; }
 // packed one after the other: x, y, then the slots.
 constexpr int packedSize(int slots) { return 2 + slots; }
 inline VertexRef packedVertex(const float* packed) { return {packed[0], packed[1], packed + 2}; }
+
+// The scene's current modelview and projection matrices, widened to double
+// once per frame rather than per vertex, applied to positions as
+// Matrix4's transform() applies them: each component one row times the
+// vector, accumulated in double from the first column to the last and rounded
+// once; the projection applied to the modelview's rounded result. Two rows
+// go through one vector of doubles, each lane with the scalar operations' bits.
+class ClipTransform {
+public:
+    explicit ClipTransform(const Scene& scene);
+
+    Vector4 operator()(const Vector4& position) const { return apply(projection, apply(modelview, position)); }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    // Column c of a matrix: rows 0 and 1 in [c][0], rows 2 and 3 in [c][1].
+    using Columns = Pair[4][2];
+
+    static void widen(const Matrix4& m, Columns& to);
+    static Vector4 apply(const Columns& m, const Vector4& v);
+
+    Columns modelview;
+    Columns projection;
+};
 
 // The vertex's position through the scene's current modelview and projection matrices.
 Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);

@@ -32,8 +32,9 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     screenPolygons.resize(count);
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
+    const ClipTransform toClip(scene);
     parallelForChunks(count, polygonsPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
+                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
 }
 
 int VertexStage::objectOf(int polygon) const {
@@ -42,7 +43,8 @@ int VertexStage::objectOf(int polygon) const {
                             objectStart.begin()) - 1;
 }
 
-void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end) {
+void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
+                           size_t end) {
     const Scene& scene = setup.scene;
     const int width = setup.width, height = setup.height;
     Chunk& c = chunks[chunk];
@@ -68,7 +70,7 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         const std::span<const Vertex> polygon = owner.corners(range);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
-        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClipSpace(scene, vertex));
+        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
         std::span<const Vector4> clipCoords = c.clipSpace;
         const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
         const size_t size = static_cast<size_t>(packedSize(slots));
@@ -80,9 +82,10 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
             // The clipper may have added corners: room for them and for the polygons still to come.
             reserveFor(c.vertices, c.vertices.size() + vertices.size() * size + floatsLeft);
             reserveFor(c.links, c.links.size() + vertices.size() + cornersLeft);
+            const size_t first = c.vertices.size();
+            c.vertices.resize(first + vertices.size() * size);
             for (size_t k = 0; k < vertices.size(); ++k) {
-                c.vertices.resize(c.vertices.size() + size);
-                float* packed = c.vertices.data() + c.vertices.size() - size;
+                float* packed = c.vertices.data() + first + k * size;
                 packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, packed);
                 // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
                 if (setup.options.matchOpenGL) {

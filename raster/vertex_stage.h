@@ -9,6 +9,7 @@
 #include "raster/frame_buffer.h"
 #include "raster/frame_setup.h"
 #include "raster/opengl_vertex_colors.h"
+#include "raster/vertex_processing.h"
 
 namespace rv {
 
@@ -70,7 +71,7 @@ private:
         // A polygon's vertices with their colours, where the polygon is cut or its colours are interpolated.
         std::vector<ColoredVertex> colored;
     };
-    void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
+    void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
 
     // Where each object's polygons start in the frame's order, and one past the last.
     std::vector<size_t> objectStart;
