@@ -17,18 +17,6 @@ void ClipTransform::widen(const Matrix4& m, Columns& to) {
     }
 }
 
-Vector4 ClipTransform::apply(const Columns& m, const Vector4& v) {
-    const double in[4] = {v.x, v.y, v.z, v.w};
-    float out[4];
-    for (int half = 0; half < 2; ++half) {
-        Pair sum = m[0][half] * Pair{in[0], in[0]};
-        for (int c = 1; c < 4; ++c) sum = sum + m[c][half] * Pair{in[c], in[c]};
-        out[2 * half] = static_cast<float>(sum[0]);
-        out[2 * half + 1] = static_cast<float>(sum[1]);
-    }
-    return {out[0], out[1], out[2], out[3]};
-}
-
 Vector4 toClipSpace(const Scene& scene, const Vertex& vertex) { return ClipTransform(scene)(vertex.position); }
 
 namespace {

@@ -45,15 +45,34 @@ class ClipTransform {
 public:
     explicit ClipTransform(const Scene& scene);
 
-    Vector4 operator()(const Vector4& position) const { return apply(projection, apply(modelview, position)); }
+    Vector4 operator()(const Vector4& position) const {
+        const Quad clip = apply(projection, apply(modelview, Quad{position.x, position.y, position.z, position.w}));
+        return {clip[0], clip[1], clip[2], clip[3]};
+    }
 
 private:
     using Pair = double __attribute__((vector_size(16)));
+    using FloatPair = float __attribute__((vector_size(8)));
+    using Quad = float __attribute__((vector_size(16)));
     // Column c of a matrix: rows 0 and 1 in [c][0], rows 2 and 3 in [c][1].
     using Columns = Pair[4][2];
 
     static void widen(const Matrix4& m, Columns& to);
-    static Vector4 apply(const Columns& m, const Vector4& v);
+    // Inline, in registers: a position handed through memory between the two
+    // matrices waited on the store each time.
+    static Quad apply(const Columns& m, Quad v) {
+        const Pair x{v[0], v[0]}, y{v[1], v[1]}, z{v[2], v[2]}, w{v[3], v[3]};
+        Pair low = m[0][0] * x;
+        low = low + m[1][0] * y;
+        low = low + m[2][0] * z;
+        low = low + m[3][0] * w;
+        Pair high = m[0][1] * x;
+        high = high + m[1][1] * y;
+        high = high + m[2][1] * z;
+        high = high + m[3][1] * w;
+        const FloatPair l = __builtin_convertvector(low, FloatPair), h = __builtin_convertvector(high, FloatPair);
+        return Quad{l[0], l[1], h[0], h[1]};
+    }
 
     Columns modelview;
     Columns projection;
