@@ -15,6 +15,8 @@ BandRenderer::BandRenderer(int threads, int rowsPerBand) : threadCount(threads),
     if (threads > 1) workers = std::make_unique<BandWorkers>(threads);
 }
 
+BandRenderer::BandRenderer(int threads) : BandRenderer(threads, threads == 1 ? oneThreadBandHeight : defaultBandHeight) {}
+
 BandRenderer::~BandRenderer() = default;
 
 void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,

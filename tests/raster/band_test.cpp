@@ -32,6 +32,7 @@ struct Workers {
 constexpr Workers workerChoices[] = {
     {1, BandRenderer::defaultBandHeight}, {2, BandRenderer::defaultBandHeight}, {3, BandRenderer::defaultBandHeight},
     {7, BandRenderer::defaultBandHeight}, {2, 1},                               {3, 5},
+    {1, BandRenderer::oneThreadBandHeight},
 };
 
 struct View {
