@@ -20,6 +20,14 @@ void prefetchCorners(const ScreenPolygon& polygon) {
     __builtin_prefetch(polygon.outline.links);
 }
 
+// A resume's edges, copied before anything else of the polygon is read.
+void prefetchResume(const ScanResume* resume) {
+    if (!resume) return;
+    const char* from = reinterpret_cast<const char*>(resume->active.data());
+    const size_t bytes = resume->active.size_bytes();
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
+}
+
 // The polygons `count` of them, index(i) the i-th, ascending, scanned in turn.
 template <class Index>
 void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t count, const Index& index,
@@ -29,7 +37,11 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     size_t object = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
-        if (i + cornersAhead < count) prefetchCorners(polygons[static_cast<size_t>(index(i + cornersAhead))]);
+        if (i + cornersAhead < count) {
+            const int ahead = index(i + cornersAhead);
+            prefetchCorners(polygons[static_cast<size_t>(ahead)]);
+            if (starts) prefetchResume(starts->at(ahead, rows.begin));
+        }
         const int p = index(i);
         const ScreenPolygon& polygon = polygons[static_cast<size_t>(p)];
         if (!meets(polygon.rows, rows)) continue;
