@@ -140,8 +140,6 @@ struct Outline {
     VertexRef vertex(int k) const { return packedVertex(vertices + k * packedSize(slots)); }
     EdgeRows rows(int k) const { return edgeRows(vertex(k), vertex(links[k])); }
     Edge edge(int k) const { return Edge(vertex(k), vertex(links[k]), slots); }
-    // Side k whose rows the walk has found already.
-    Edge edge(int k, EdgeRows rows) const { return Edge(vertex(k), vertex(links[k]), slots, rows); }
 };
 
 } // namespace rv

@@ -12,8 +12,8 @@ bool meets(RowRange a, RowRange b) { return a.begin < b.end && b.begin < a.end; 
 // for: a band's polygons lie scattered through the frame's screen vertices,
 // and waiting for each one's corners and links to arrive from memory cost more
 // than setting up its edges.
-constexpr size_t polygonsAhead = 8;
-constexpr size_t cornersAhead = 4;
+constexpr size_t polygonsAhead = 16;
+constexpr size_t cornersAhead = 8;
 
 void prefetchCorners(const ScreenPolygon& polygon) {
     __builtin_prefetch(polygon.outline.vertices);

@@ -61,7 +61,9 @@ struct OutlineEdges {
     const Outline& outline;
     int count() const { return outline.count; }
     EdgeRows rows(int k) const { return outline.rows(k); }
-    void append(int k, EdgeRows rows, std::vector<Edge>& to) const { to.push_back(outline.edge(k, rows)); }
+    void append(int k, EdgeRows rows, std::vector<Edge>& to) const {
+        to.emplace_back(outline.vertex(k), outline.vertex(outline.links[k]), outline.slots, rows);
+    }
 };
 
 // Sets up the walk over the rows below `end`: the active list on the row before

@@ -1,6 +1,7 @@
 #include "raster/triangle_walk.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "raster/span.h"
@@ -46,7 +47,9 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
-        Edge& e = edges[edgeCount++] = outline.edge(k, sideRows);
+        // Set up where it stays: one built aside and copied over was read back before its stores had landed.
+        Edge& e = *std::construct_at(&edges[edgeCount++], outline.vertex(k), outline.vertex(outline.links[k]),
+                                     outline.slots, sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
