@@ -17,6 +17,10 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
     v.reserve(v.capacity() == 0 ? needed : needed + needed / 8);
 }
 
+// How far ahead of the polygon being transformed its object's corners are asked for: two cache lines
+// after the next three triangles' corners.
+constexpr size_t cornerBytesAhead = 512;
+
 } // namespace
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
@@ -68,6 +72,9 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
         const std::span<const Vertex> polygon = owner.corners(range);
+        // An object's corners are read in order, each once: asked for a few polygons ahead, they have
+        // arrived when transformed rather than stalling the first multiplication.
+        __builtin_prefetch(reinterpret_cast<const char*>(polygon.data()) + cornerBytesAhead);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
