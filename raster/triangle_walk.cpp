@@ -15,7 +15,27 @@ struct ActiveSides {
     Edge* edge[3];
     size_t count = 0;
 
-    void sortByX() { rv::sortByX(edge, count); }
+    // sortByX's bubble sort unrolled for two and three: the same compares and
+    // swaps (so NaN columns end up where it leaves them), on columns read once.
+    void sortByX() {
+        if (count == 2) {
+            if (edge[1]->x < edge[0]->x) std::swap(edge[0], edge[1]);
+            return;
+        }
+        if (count != 3) return;
+        float x[3] = {edge[0]->x, edge[1]->x, edge[2]->x};
+        const auto order = [&](int i) {
+            if (!(x[i + 1] < x[i])) return false;
+            std::swap(x[i], x[i + 1]);
+            std::swap(edge[i], edge[i + 1]);
+            return true;
+        };
+        bool swapped = true;
+        while (swapped) {
+            swapped = order(0);
+            swapped = order(1) || swapped;
+        }
+    }
     void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
 };
 
