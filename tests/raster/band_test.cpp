@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -428,6 +429,22 @@ TEST(BandRows, TileTheFrameAndAgreeWithBandOf) {
             next = rows.end;
         }
         EXPECT_EQ(next, c.frameHeight);
+    }
+}
+
+// bandOf multiplies by a reciprocal rather than dividing: it must give the
+// quotient for every row a frame or an edge's saturated row can hold.
+TEST(BandRows, BandOfIsTheQuotientForEveryRow) {
+    constexpr int most = std::numeric_limits<int>::max();
+    for (const int height : {1, 2, 3, 7, 8, 64, 135, 1000, 1080, (1 << 30) - 1, most}) {
+        const BandRows split{1080, height};
+        for (const int base : {0, height, 1 << 20, (1 << 30) - 1, most - 2 * height})
+            for (int offset = -2; offset <= 2; ++offset) {
+                const long long wide = static_cast<long long>(base) + offset;
+                if (wide < -most || wide > most) continue;
+                const int row = static_cast<int>(wide);
+                EXPECT_EQ(split.bandOf(row), row / height) << "row " << row << ", bands of " << height;
+            }
     }
 }
 
