@@ -4,6 +4,7 @@
 #include "math/matrix4.h"
 #include "math/vector3.h"
 #include "math/vector4.h"
+#include "raster/clipping.h"
 #include "raster/slots.h"
 #include "scene/mesh.h"
 
@@ -90,5 +91,7 @@ ScreenVertex fromClipSpace(const Vector4& clip, const ColoredVertex& vertex, int
 // has the colour slots).
 void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots,
                       float* out);
+// The same from a corner the clipper has carried, its slots divided by w here.
+void packScreenVertex(const ClipVertex& corner, int width, int height, int slots, float* out);
 
 } // namespace rv

@@ -70,6 +70,8 @@ private:
         std::vector<int> links;
         // A polygon's vertices with their colours, where the polygon is cut or its colours are interpolated.
         std::vector<ColoredVertex> colored;
+        // A cut polygon's corners on their way into the clipper.
+        std::vector<ClipVertex> corners;
     };
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
 
