@@ -438,9 +438,10 @@ TEST(BandRows, BandOfIsTheQuotientForEveryRow) {
     constexpr int most = std::numeric_limits<int>::max();
     for (const int height : {1, 2, 3, 7, 8, 64, 135, 1000, 1080, (1 << 30) - 1, most}) {
         const BandRows split{1080, height};
-        for (const int base : {0, height, 1 << 20, (1 << 30) - 1, most - 2 * height})
+        const long long tall = height;
+        for (const long long base : {0LL, tall, 1LL << 20, (1LL << 30) - 1, most - 2 * tall})
             for (int offset = -2; offset <= 2; ++offset) {
-                const long long wide = static_cast<long long>(base) + offset;
+                const long long wide = base + offset;
                 if (wide < -most || wide > most) continue;
                 const int row = static_cast<int>(wide);
                 EXPECT_EQ(split.bandOf(row), row / height) << "row " << row << ", bands of " << height;
