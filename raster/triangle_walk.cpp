@@ -1,6 +1,7 @@
 #include "raster/triangle_walk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -60,16 +61,26 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
         }
     int firstRow = resume ? resume->row : end, lastRow = -1;
     for (const Edge* e = edges; e != edges + edgeCount; ++e) lastRow = std::max(lastRow, e->yEnd);
+    // Each corner's row once: a side's rows are two of them, where finding them side by side rounded every
+    // corner twice.
+    const VertexRef corner[3] = {outline.vertex(0), outline.vertex(1), outline.vertex(2)};
+    const int cornerRow[3] = {edge_rows::rowOf(corner[0].y), edge_rows::rowOf(corner[1].y),
+                              edge_rows::rowOf(corner[2].y)};
     Edge* waiting[3];
     int waitingCount = 0;
     for (int k = 0; k < 3; ++k) {
-        const EdgeRows sideRows = outline.rows(k);
+        const int to = outline.links[k];
+        if (to < 0 || to > 2) return false;
+        const VertexRef &a = corner[k], &b = corner[to];
+        // edgeRows(a, b): ordered by y, on equal y b first; a NaN end never drawn.
+        const EdgeRows sideRows = std::isnan(a.y) || std::isnan(b.y) ? EdgeRows{0, 0}
+                                  : b.y > a.y                    ? EdgeRows{cornerRow[k], cornerRow[to]}
+                                                                 : EdgeRows{cornerRow[to], cornerRow[k]};
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
-        Edge& e = *std::construct_at(&edges[edgeCount++], outline.vertex(k), outline.vertex(outline.links[k]),
-                                     outline.slots, sideRows);
+        Edge& e = *std::construct_at(&edges[edgeCount++], a, b, outline.slots, sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
