@@ -15,6 +15,8 @@ BandRenderer::BandRenderer(int threads, int rowsPerBand) : threadCount(threads),
     if (threads > 1) workers = std::make_unique<BandWorkers>(threads);
 }
 
+BandRenderer::BandRenderer(int threads) : BandRenderer(threads, threads == 1 ? oneThreadBandHeight : defaultBandHeight) {}
+
 BandRenderer::~BandRenderer() = default;
 
 void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,
@@ -40,23 +42,30 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     const size_t bands = static_cast<size_t>(bandRows.count());
     bandPolygons.resize(bands);
     const std::span<const ScreenPolygon> polygons = vertexStage.polygons();
-    // Counted first and reserved exactly: lists that double as they grow held up to twice the entries.
+    // Each thread lists the polygons of its own run of bands, reading every polygon's rows: listed on the
+    // calling thread alone, a large model's lists kept the other threads waiting. Counted first and reserved
+    // exactly: lists that double as they grow held up to twice the entries.
     bandSizes.assign(bands, 0);
-    const auto forEachBand = [&](const auto& body) {
-        for (size_t p = 0; p < polygons.size(); ++p) {
-            const RowRange rows = polygons[p].rows;
-            const int last = std::min(rows.end, height) - 1;
-            if (rows.begin > last) continue;
-            for (int band = bandRows.bandOf(rows.begin); band <= bandRows.bandOf(last); ++band)
-                body(static_cast<size_t>(band), p);
+    const size_t bandsPerGroup = std::max<size_t>(1, chunkCount(bands, static_cast<size_t>(threadCount)));
+    parallelForChunks(bands, bandsPerGroup, workers.get(), [&](size_t, size_t firstBand, size_t endBand) {
+        const int groupFirst = static_cast<int>(firstBand), groupLast = static_cast<int>(endBand) - 1;
+        const auto forEachBand = [&](const auto& body) {
+            for (size_t p = 0; p < polygons.size(); ++p) {
+                const RowRange rows = polygons[p].rows;
+                const int last = std::min(rows.end, height) - 1;
+                if (rows.begin > last) continue;
+                const int from = std::max(bandRows.bandOf(rows.begin), groupFirst);
+                const int to = std::min(bandRows.bandOf(last), groupLast);
+                for (int band = from; band <= to; ++band) body(static_cast<size_t>(band), p);
+            }
+        };
+        forEachBand([&](size_t band, size_t) { ++bandSizes[band]; });
+        for (size_t b = firstBand; b < endBand; ++b) {
+            bandPolygons[b].clear();
+            bandPolygons[b].reserve(bandSizes[b]);
         }
-    };
-    forEachBand([&](size_t band, size_t) { ++bandSizes[band]; });
-    for (size_t b = 0; b < bands; ++b) {
-        bandPolygons[b].clear();
-        bandPolygons[b].reserve(bandSizes[b]);
-    }
-    forEachBand([&](size_t band, size_t p) { bandPolygons[band].push_back(static_cast<int>(p)); });
+        forEachBand([&](size_t band, size_t p) { bandPolygons[band].push_back(static_cast<int>(p)); });
+    });
     if (scratch.size() < bands) scratch.resize(bands);
     counts.assign(bands, RenderStats{});
     frame.stats = {};

@@ -24,12 +24,25 @@ constexpr int maxThreads = 256;
 // count and band height. The stages' storage is kept from frame to frame.
 class BandRenderer {
 public:
-    // Rows per band, chosen with raster_bench's BM_BandHeight: smaller bands
-    // balance the threads better but cost more hand-offs and edge snapshots.
-    static constexpr int defaultBandHeight = 8;
+    // Rows per band on several threads, chosen with raster_bench's BM_BandHeight
+    // and the engine on two threads: smaller bands balance the threads better but
+    // cost more hand-offs, edge snapshots and scans of the polygons that reach
+    // several bands. The square fills as fast in bands of 8 rows as of 16; the
+    // engine at 1920 x 1080 took 7 % less at 16.
+    static constexpr int defaultBandHeight = 16;
+    // Rows per band on one thread, where no band waits for another: every band
+    // a polygon reaches scans it again (from a kept resume or from its first
+    // row), which cost a model of many mid-sized triangles a seventh of its
+    // frame at 8 rows (the engine at 1920 x 1080), while the filling square
+    // costs the same. 64 rows of depth and colour at 1920 columns are 2 MB,
+    // still in the cache between the band's clear and its drawing.
+    static constexpr int oneThreadBandHeight = 64;
 
-    // 1 <= threads <= maxThreads, 1 <= bandHeight.
-    explicit BandRenderer(int threads, int bandHeight = defaultBandHeight);
+    // 1 <= threads <= maxThreads: bands of oneThreadBandHeight rows on one
+    // thread, of defaultBandHeight on more.
+    explicit BandRenderer(int threads);
+    // The same with bands of bandHeight >= 1 rows.
+    BandRenderer(int threads, int bandHeight);
     ~BandRenderer();
 
     int threads() const { return threadCount; }

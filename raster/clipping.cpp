@@ -25,43 +25,34 @@ bool insideBoth(const Vector4& clip) {
     return inside(planeDistance(clip, ClipPlane::near)) && inside(planeDistance(clip, ClipPlane::far));
 }
 
-using Point = PolygonClipper::Point;
-
-void appendCut(const Point& in, double dIn, const Point& out, double dOut, std::vector<Point>& to) {
+void appendCut(const ClipVertex& in, double dIn, const ClipVertex& out, double dOut, int slots,
+               std::vector<ClipVertex>& to) {
     const double t = dIn / (dIn - dOut);
     // At t = 0 the cut is the inside end itself, already in the loop: a duplicate
     // would make a zero-length side. A NaN t (an end at NaN or infinite distance)
     // has no position; a NaN vertex kept would leave an open outline, whose spans
     // pair the wrong edges.
     if (!(t > 0)) return;
-    Point p = in;
+    ClipVertex p = in;
     p.clip = towards(in.clip, out.clip, t);
-    ColoredVertex& v = p.vertex;
-    const ColoredVertex &a = in.vertex, &b = out.vertex;
-    v.position = towards(a.position, b.position, t);
-    v.normal = {towards(a.normal.x, b.normal.x, t), towards(a.normal.y, b.normal.y, t),
-                towards(a.normal.z, b.normal.z, t)};
-    v.s = towards(a.s, b.s, t);
-    v.t = towards(a.t, b.t, t);
-    v.color = {towards(a.color.r, b.color.r, t), towards(a.color.g, b.color.g, t), towards(a.color.b, b.color.b, t),
-               towards(a.color.a, b.color.a, t)};
+    for (int c = 0; c < slots; ++c) p.value[c] = towards(in.value[c], out.value[c], t);
     to.push_back(p);
 }
 
 // One Sutherland-Hodgman pass: `from` is a closed loop in order, each point's
 // predecessor the one before it.
-void clipLoop(const std::vector<Point>& from, std::vector<Point>& to, ClipPlane plane) {
+void clipLoop(const std::vector<ClipVertex>& from, std::vector<ClipVertex>& to, ClipPlane plane, int slots) {
     to.clear();
     if (from.empty()) return;
-    const Point* a = &from.back();
+    const ClipVertex* a = &from.back();
     double dA = planeDistance(a->clip, plane);
-    for (const Point& b : from) {
+    for (const ClipVertex& b : from) {
         const double dB = planeDistance(b.clip, plane);
         // Always cut from the inside end towards the outside one: a side shared by two
         // polygons, walked one way by each, is then cut at the same bits from both,
         // and no crack or doubly drawn pixel opens along it.
-        if (inside(dA) && !inside(dB)) appendCut(*a, dA, b, dB, to);
-        if (!inside(dA) && inside(dB)) appendCut(b, dB, *a, dA, to);
+        if (inside(dA) && !inside(dB)) appendCut(*a, dA, b, dB, slots, to);
+        if (!inside(dA) && inside(dB)) appendCut(b, dB, *a, dA, slots, to);
         if (inside(dB)) to.push_back(b);
         a = &b;
         dA = dB;
@@ -70,18 +61,36 @@ void clipLoop(const std::vector<Point>& from, std::vector<Point>& to, ClipPlane 
 
 } // namespace
 
+ClipVertex clipVertexOf(const Vector4& clip, const Vertex& vertex, const Color& color, int slots) {
+    ClipVertex v;
+    v.clip = clip;
+    v.prev = vertex.prev;
+    v.value[slot::depth] = clip.z;
+    v.value[slot::sOverW] = vertex.s;
+    v.value[slot::tOverW] = vertex.t;
+    v.value[slot::oneOverW] = 1;
+    v.value[slot::normalX] = vertex.normal.x;
+    v.value[slot::normalY] = vertex.normal.y;
+    v.value[slot::normalZ] = vertex.normal.z;
+    if (slots > slot::plainCount) {
+        v.value[slot::colorR] = color.r;
+        v.value[slot::colorG] = color.g;
+        v.value[slot::colorB] = color.b;
+        v.value[slot::colorA] = color.a;
+    }
+    return v;
+}
+
 bool insideBothPlanes(std::span<const Vector4> clipSpace) {
     return std::all_of(clipSpace.begin(), clipSpace.end(), insideBoth);
 }
 
-void PolygonClipper::clip(std::span<const ColoredVertex> polygon, std::span<const Vector4> polygonClipSpace) {
+void PolygonClipper::clip(std::span<const ClipVertex> polygon, int slots) {
     vertices.clear();
-    clipSpace.clear();
     // As it came, whatever the order of its loops: with nothing to cut, switching
     // clipping on must not change a pixel, a depth or a count.
-    if (insideBothPlanes(polygonClipSpace)) {
+    if (std::all_of(polygon.begin(), polygon.end(), [](const ClipVertex& v) { return insideBoth(v.clip); })) {
         vertices.assign(polygon.begin(), polygon.end());
-        clipSpace.assign(polygonClipSpace.begin(), polygonClipSpace.end());
         return;
     }
 
@@ -107,17 +116,16 @@ void PolygonClipper::clip(std::span<const ColoredVertex> polygon, std::span<cons
         std::reverse(chain.begin() + 1, chain.end());
 
         loop.clear();
-        for (int v : chain) loop.push_back({polygon[v], polygonClipSpace[v]});
-        clipLoop(loop, cut, ClipPlane::near);
-        clipLoop(cut, loop, ClipPlane::far);
+        for (int v : chain) loop.push_back(polygon[v]);
+        clipLoop(loop, cut, ClipPlane::near, slots);
+        clipLoop(cut, loop, ClipPlane::far, slots);
         if (loop.size() < 3) continue;
 
         const int base = static_cast<int>(vertices.size());
         const int count = static_cast<int>(loop.size());
         for (int k = 0; k < count; ++k) {
-            vertices.push_back(loop[k].vertex);
+            vertices.push_back(loop[k]);
             vertices.back().prev = base + (k == 0 ? count - 1 : k - 1);
-            clipSpace.push_back(loop[k].clip);
         }
     }
 }

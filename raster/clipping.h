@@ -3,7 +3,9 @@
 #include <span>
 #include <vector>
 
+#include "math/color.h"
 #include "math/vector4.h"
+#include "raster/slots.h"
 #include "scene/mesh.h"
 
 namespace rv {
@@ -19,34 +21,44 @@ double planeDistance(const Vector4& clip, ClipPlane plane);
 // clipping would hand back as it came.
 bool insideBothPlanes(std::span<const Vector4> clipSpace);
 
+// A polygon corner as the clipper carries it: its clip coordinates and the
+// values its screen vertex interpolates, in their slots (raster/slots.h) but
+// not yet divided by w: clip z in the depth slot, s and t in theirs, 1 in the
+// 1/w slot, the normal and the colour as they are. A cut interpolates every
+// slot alike, so a new slot needs nothing here; dividing by w afterwards
+// (packScreenVertex) gives the screen vertex.
+struct ClipVertex {
+    Vector4 clip;
+    // The first `slots` of them are set (slotsFor()).
+    float value[slot::count];
+    // Index, within its polygon, of the corner before this one on its loop.
+    int prev = 0;
+};
+
+// The corner of `vertex`, at `clip`, with its first `slots` slots set (the colour read only with the colour slots).
+ClipVertex clipVertexOf(const Vector4& clip, const Vertex& vertex, const Color& color, int slots);
+
 // Clips polygons in clip space against the near plane, then the far one, each
 // loop of a polygon on its own. Keeps its working arrays from one polygon to the
 // next, so that clipping polygon after polygon stops allocating once they have grown.
 class PolygonClipper {
 public:
-    // `polygon` and `polygonClipSpace` share indices. Fills `vertices` and
-    // `clipSpace` with the clipped polygon. A polygon wholly inside both planes
-    // comes out as it went in: the same vertices in the same order, the same prev
+    // Fills `vertices` with the clipped polygon, interpolating the first
+    // `slots` slots of a cut corner. A polygon wholly inside both planes comes
+    // out as it went in: the same corners in the same order, the same prev
     // links. Otherwise each loop is cut by Sutherland-Hodgman, in the loop's own
     // order from its lowest index, and laid out after the loops before it; a loop
-    // left with fewer than three vertices is dropped, and so is a prev chain that
+    // left with fewer than three corners is dropped, and so is a prev chain that
     // does not close.
-    void clip(std::span<const ColoredVertex> polygon, std::span<const Vector4> polygonClipSpace);
+    void clip(std::span<const ClipVertex> polygon, int slots);
 
-    // The clipped polygon; a cut vertex is a new record whose position, normal,
-    // texture coordinates, colour and clip coordinates are interpolated from the side it cuts.
-    std::vector<ColoredVertex> vertices;
-    std::vector<Vector4> clipSpace;
-
-    // A vertex on the loop being clipped, with its clip coordinates.
-    struct Point {
-        ColoredVertex vertex;
-        Vector4 clip;
-    };
+    // The clipped polygon; a cut corner is a new one whose clip coordinates and
+    // slots are interpolated from the side it cuts.
+    std::vector<ClipVertex> vertices;
 
 private:
-    std::vector<Point> loop;
-    std::vector<Point> cut;
+    std::vector<ClipVertex> loop;
+    std::vector<ClipVertex> cut;
     std::vector<int> chain;
     std::vector<char> taken;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+
+#include "raster/float_lanes.h"
+#include "raster/pixel_index.h"
 #include "raster/slots.h"
 #include "raster/vertex_processing.h"
 
@@ -12,7 +16,28 @@ struct EdgeRows {
     int yStart;
     int yEnd;
 };
-EdgeRows edgeRows(const VertexRef& a, const VertexRef& b);
+
+namespace edge_rows {
+
+// Nearest row with halves going up; below zero truncation toward zero applies.
+inline int rowOf(float y) { return truncateToIndex(static_cast<double>(y) + 0.5); }
+
+inline EdgeRows ordered(const VertexRef& lower, const VertexRef& upper) {
+    if (std::isnan(lower.y) || std::isnan(upper.y)) return {0, 0};
+    return {rowOf(lower.y), rowOf(upper.y)};
+}
+
+} // namespace edge_rows
+
+inline EdgeRows edgeRows(const VertexRef& a, const VertexRef& b) {
+    return b.y > a.y ? edge_rows::ordered(a, b) : edge_rows::ordered(b, a);
+}
+
+// Room for every slot in whole groups of four, so that an edge steps its
+// values four at a time; the lanes past a polygon's slots stay zero.
+constexpr int edgeLanes = 12;
+static_assert(slot::plainCount == 7 && slot::count == 11 && slot::count < edgeLanes,
+              "Edge sets up and steps its slots in groups of four: 4 + 3 without colours, 4 + 4 + 3 with them");
 
 // One polygon side prepared for scan conversion: the rows it covers, its values
 // on the current row and their per-row increments. The increments spread the
@@ -23,32 +48,84 @@ struct Edge {
     int yEnd;
     // yEnd - yStart: the number of row steps between the ends.
     float dy;
-    // How many of the slots are interpolated: the same for every edge of a
-    // polygon, and without vertex colours the colour slots are never set,
-    // stepped or read.
+    // How many of the slots are interpolated: slot::plainCount or slot::count,
+    // the same for every edge of a polygon. Without vertex colours the colour
+    // slots are never read.
     int slots;
 
     // The column on the current row, and its increment per row.
     float x;
     float dxdy;
     // The interpolated values on the current row, and their increments per row.
-    float value[slot::count];
-    float dValue[slot::count];
+    float value[edgeLanes];
+    float dValue[edgeLanes];
 
     // Orders the ends (on equal y, b is the lower one) and sets up the rows,
     // start values and increments of the first `slots` values. An end with a NaN
     // y gives an edge whose first and last rows coincide, so scanline traversal
     // discards it; such an edge gets zero increments.
-    Edge(const VertexRef& a, const VertexRef& b, int slots = slot::plainCount);
+    Edge(const VertexRef& a, const VertexRef& b, int slots = slot::plainCount) : Edge(a, b, slots, edgeRows(a, b)) {}
     Edge(const ScreenVertex& a, const ScreenVertex& b, int slots = slot::plainCount) : Edge(refOf(a), refOf(b), slots) {}
+    // The same where the walk has already found the rows (edgeRows(a, b)).
+    Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows);
     // Room for an edge to be set up into later.
     Edge() = default;
 
-    // One row up.
-    void step();
+    // One row up: the column and every slot, each by its own increment.
+    void step() {
+        x += dxdy;
+        addLanes(value, dValue);
+        addLanes(value + 4, dValue + 4);
+        if (slots > slot::plainCount) addLanes(value + 8, dValue + 8);
+    }
     // Advances by n rows at once; n holds a whole number.
     void stepBy(float n);
 };
+
+inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows)
+    : yStart(rows.yStart), yEnd(rows.yEnd), dy(static_cast<float>(rows.yEnd - rows.yStart)), slots(slots) {
+    // The end with the smaller window y is where the edge starts; on equal y, b.
+    const VertexRef& lower = b.y > a.y ? a : b;
+    const VertexRef& upper = b.y > a.y ? b : a;
+    const bool colored = slots > slot::plainCount;
+
+    // No sub-pixel correction: row yStart takes the lower end's values as they are.
+    // A vertex holds only its polygon's slots: the last group is loaded three wide.
+    x = lower.x;
+    const Lanes4 low0 = Lanes4::load(lower.value);
+    const Lanes4 low1 = colored ? Lanes4::load(lower.value + 4) : Lanes4::loadThree(lower.value + 4);
+    low0.store(value);
+    low1.store(value + 4);
+    if (colored) Lanes4::loadThree(lower.value + 8).store(value + 8);
+
+    // An edge within one row is never stepped or drawn: its increments would be
+    // a division by zero, and skipping them spares a frame of small triangles
+    // the set-up of every side that lies along a row.
+    const Lanes4 zero = Lanes4::all(0);
+    if (yStart == yEnd) {
+        dxdy = 0;
+        zero.store(dValue);
+        zero.store(dValue + 4);
+        zero.store(dValue + 8);
+        return;
+    }
+    // Each lane divided on its own: the bits of one division per value.
+    const Lanes4 rowsUp = Lanes4::all(dy);
+    dxdy = (upper.x - lower.x) / dy;
+    ((Lanes4::load(upper.value) - low0) / rowsUp).store(dValue);
+    if (!colored) {
+        ((Lanes4::loadThree(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
+        return;
+    }
+    ((Lanes4::load(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
+    // The colour steps are a multiplication by one reciprocal, not a division
+    // each: they are defined so, and a division would round them differently.
+    // Stored after the divided group, whose fourth lane (the first colour) they replace.
+    const Lanes4 perRow = Lanes4::all(1 / dy);
+    ((Lanes4::load(upper.value + slot::colorR) - Lanes4::load(lower.value + slot::colorR)) * perRow)
+        .store(dValue + slot::colorR);
+    dValue[edgeLanes - 1] = 0;
+}
 
 // A polygon's sides as the vertex stage keeps them, none set up yet: side k
 // runs from vertex k to vertex links[k]. Setting a side up is deterministic, so

@@ -8,25 +8,62 @@ namespace {
 
 bool meets(RowRange a, RowRange b) { return a.begin < b.end && b.begin < a.end; }
 
-void rasterizePolygon(const FrameSetup& setup, const VertexStage& stage, int index, const FrameView& frame, RowRange rows,
-                      RasterScratch& scratch, const BandStarts* starts) {
-    const ScreenPolygon& polygon = stage.polygons()[static_cast<size_t>(index)];
-    if (!meets(polygon.rows, rows)) return;
-    const int object = stage.objectOf(index);
-    scanPolygon(polygon.outline, setup, frame, stage.material(object), rows, {object, index}, scratch.scan, starts ? starts->at(index, rows.begin) : nullptr);
+// How far ahead of the polygon being scanned its successors' storage is asked
+// for: a band's polygons lie scattered through the frame's screen vertices,
+// and waiting for each one's corners and links to arrive from memory cost more
+// than setting up its edges.
+constexpr size_t polygonsAhead = 16;
+constexpr size_t cornersAhead = 8;
+
+void prefetchCorners(const ScreenPolygon& polygon) {
+    __builtin_prefetch(polygon.outline.vertices);
+    __builtin_prefetch(polygon.outline.links);
+}
+
+// A resume's edges, copied before anything else of the polygon is read.
+void prefetchResume(const ScanResume* resume) {
+    if (!resume) return;
+    const char* from = reinterpret_cast<const char*>(resume->active.data());
+    const size_t bytes = resume->active.size_bytes();
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
+}
+
+// The polygons `count` of them, index(i) the i-th, ascending, scanned in turn.
+template <class Index>
+void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t count, const Index& index,
+                   const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts) {
+    const std::span<const ScreenPolygon> polygons = stage.polygons();
+    const std::span<const size_t> objectStart = stage.objectStarts();
+    size_t object = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
+        if (i + cornersAhead < count) {
+            const int ahead = index(i + cornersAhead);
+            prefetchCorners(polygons[static_cast<size_t>(ahead)]);
+            if (starts) prefetchResume(starts->at(ahead, rows.begin));
+        }
+        const int p = index(i);
+        const ScreenPolygon& polygon = polygons[static_cast<size_t>(p)];
+        if (!meets(polygon.rows, rows)) continue;
+        // Polygons come in ascending order: their object only ever moves on.
+        while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
+        const int o = static_cast<int>(object);
+        scanPolygon(polygon.outline, setup, frame, stage.material(o), rows, {o, p}, scratch.scan,
+                    starts ? starts->at(p, rows.begin) : nullptr);
+    }
 }
 
 } // namespace
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
                    RowRange rows, RasterScratch& scratch, const BandStarts* starts) {
-    for (const int index : which) rasterizePolygon(setup, stage, index, frame, rows, scratch, starts);
+    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, starts);
 }
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch) {
-    const int count = static_cast<int>(stage.polygons().size());
-    for (int index = 0; index < count; ++index) rasterizePolygon(setup, stage, index, frame, rows, scratch, nullptr);
+    rasterizeEach(setup, stage, stage.polygons().size(), [](size_t i) { return static_cast<int>(i); }, frame, rows,
+                  scratch, nullptr);
 }
 
 } // namespace rv

@@ -40,42 +40,6 @@ void ActiveEdgeList::advance(std::span<Edge* const> bucket) {
     dropJoinedEnds();
 }
 
-void sortByX(Edge** edges, size_t count) {
-    // Two edges, as most rows of a triangle have: the bubble sort's one compare.
-    if (count == 2) {
-        if (edges[1]->x < edges[0]->x) std::swap(edges[0], edges[1]);
-        return;
-    }
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (size_t i = 1; i < count; ++i)
-            if (edges[i]->x < edges[i - 1]->x) {
-                std::swap(edges[i], edges[i - 1]);
-                swapped = true;
-            }
-    }
-}
-
-size_t dropJoinedEnds(Edge** edges, size_t count, int row) {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (size_t i = 0; i < count; ++i) {
-            if (edges[i]->yEnd != row) continue;
-            const bool joinsLeft = i > 0 && edges[i - 1]->yStart == row;
-            const bool joinsRight = i + 1 < count && edges[i + 1]->yStart == row;
-            if (joinsLeft || joinsRight) {
-                std::copy(edges + i + 1, edges + count, edges + i);
-                --count;
-                removed = true;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
 std::span<Edge* const> ScanScratch::joining(int row) {
     if (useTable) return table.bucket(row);
     const size_t from = nextWaiting;
@@ -91,13 +55,15 @@ struct GivenEdges {
     std::span<const Edge> edges;
     int count() const { return static_cast<int>(edges.size()); }
     EdgeRows rows(int k) const { return {edges[static_cast<size_t>(k)].yStart, edges[static_cast<size_t>(k)].yEnd}; }
-    void append(int k, std::vector<Edge>& to) const { to.push_back(edges[static_cast<size_t>(k)]); }
+    void append(int k, EdgeRows, std::vector<Edge>& to) const { to.push_back(edges[static_cast<size_t>(k)]); }
 };
 struct OutlineEdges {
     const Outline& outline;
     int count() const { return outline.count; }
     EdgeRows rows(int k) const { return outline.rows(k); }
-    void append(int k, std::vector<Edge>& to) const { to.push_back(outline.edge(k)); }
+    void append(int k, EdgeRows rows, std::vector<Edge>& to) const {
+        to.emplace_back(outline.vertex(k), outline.vertex(outline.links[k]), outline.slots, rows);
+    }
 };
 
 // Sets up the walk over the rows below `end`: the active list on the row before
@@ -120,7 +86,7 @@ template <class Sides> int startWalk(const Sides& sides, int end, ScanScratch& s
         if (rows.yStart == rows.yEnd || rows.yStart >= end) continue;
         // Edges below the resume row are in its list or done with.
         if (resume && rows.yStart < resume->row) continue;
-        sides.append(k, working);
+        sides.append(k, rows, working);
     }
     // The walk starts on the lowest row with an active edge and stops after the
     // highest one: the rows outside hold no edge, so advancing over them changes nothing.

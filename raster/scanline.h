@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "raster/edge.h"
@@ -33,12 +34,45 @@ private:
 // The rules of the active edges on a row, over `count` of them from `edges`,
 // for ActiveEdgeList and the triangle walk alike.
 // Stable: on equal x an edge keeps its place, so an already active edge stays
-// before one that joins on this row.
-void sortByX(Edge** edges, size_t count);
+// before one that joins on this row. A bubble sort: its passes decide where
+// NaN columns end up, so any other sort must make the same swaps.
+inline void sortByX(Edge** edges, size_t count) {
+    // Two edges, as most rows of a triangle have: the bubble sort's one compare.
+    if (count == 2) {
+        if (edges[1]->x < edges[0]->x) std::swap(edges[0], edges[1]);
+        return;
+    }
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (size_t i = 1; i < count; ++i)
+            if (edges[i]->x < edges[i - 1]->x) {
+                std::swap(edges[i], edges[i - 1]);
+                swapped = true;
+            }
+    }
+}
 // Where one side ends on `row` and its neighbour in x order starts there, the
 // ending side is dropped so that the shared vertex is counted once. Two sides
 // ending together (a local top) or starting together stay. Returns how many are left.
-size_t dropJoinedEnds(Edge** edges, size_t count, int row);
+inline size_t dropJoinedEnds(Edge** edges, size_t count, int row) {
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (edges[i]->yEnd != row) continue;
+            const bool joinsLeft = i > 0 && edges[i - 1]->yStart == row;
+            const bool joinsRight = i + 1 < count && edges[i + 1]->yStart == row;
+            if (joinsLeft || joinsRight) {
+                for (size_t k = i + 1; k < count; ++k) edges[k - 1] = edges[k];
+                --count;
+                removed = true;
+                break;
+            }
+        }
+    }
+    return count;
+}
 
 // The edges crossing the current row, kept in ascending order of x.
 class ActiveEdgeList {

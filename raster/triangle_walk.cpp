@@ -1,6 +1,8 @@
 #include "raster/triangle_walk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <utility>
 
 #include "raster/span.h"
@@ -14,7 +16,27 @@ struct ActiveSides {
     Edge* edge[3];
     size_t count = 0;
 
-    void sortByX() { rv::sortByX(edge, count); }
+    // sortByX's bubble sort unrolled for two and three: the same compares and
+    // swaps (so NaN columns end up where it leaves them), on columns read once.
+    void sortByX() {
+        if (count == 2) {
+            if (edge[1]->x < edge[0]->x) std::swap(edge[0], edge[1]);
+            return;
+        }
+        if (count != 3) return;
+        float x[3] = {edge[0]->x, edge[1]->x, edge[2]->x};
+        const auto order = [&](int i) {
+            if (!(x[i + 1] < x[i])) return false;
+            std::swap(x[i], x[i + 1]);
+            std::swap(edge[i], edge[i + 1]);
+            return true;
+        };
+        bool swapped = true;
+        while (swapped) {
+            swapped = order(0);
+            swapped = order(1) || swapped;
+        }
+    }
     void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
 };
 
@@ -39,14 +61,26 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
         }
     int firstRow = resume ? resume->row : end, lastRow = -1;
     for (const Edge* e = edges; e != edges + edgeCount; ++e) lastRow = std::max(lastRow, e->yEnd);
+    // Each corner's row once: a side's rows are two of them, where finding them side by side rounded every
+    // corner twice.
+    const VertexRef corner[3] = {outline.vertex(0), outline.vertex(1), outline.vertex(2)};
+    const int cornerRow[3] = {edge_rows::rowOf(corner[0].y), edge_rows::rowOf(corner[1].y),
+                              edge_rows::rowOf(corner[2].y)};
     Edge* waiting[3];
     int waitingCount = 0;
     for (int k = 0; k < 3; ++k) {
-        const EdgeRows sideRows = outline.rows(k);
+        const int to = outline.links[k];
+        if (to < 0 || to > 2) return false;
+        const VertexRef &a = corner[k], &b = corner[to];
+        // edgeRows(a, b): ordered by y, on equal y b first; a NaN end never drawn.
+        const EdgeRows sideRows = std::isnan(a.y) || std::isnan(b.y) ? EdgeRows{0, 0}
+                                  : b.y > a.y                    ? EdgeRows{cornerRow[k], cornerRow[to]}
+                                                                 : EdgeRows{cornerRow[to], cornerRow[k]};
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
-        Edge& e = edges[edgeCount++] = outline.edge(k);
+        // Set up where it stays: one built aside and copied over was read back before its stores had landed.
+        Edge& e = *std::construct_at(&edges[edgeCount++], a, b, outline.slots, sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.

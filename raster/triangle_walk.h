@@ -13,7 +13,8 @@ namespace rv {
 // the same compares in x and the same dropped ends, but on the stack, with no
 // table, list or waiting edges to keep, and between corners, where two sides
 // go on unchanged, only their steps, one compare and the span. False, having
-// drawn nothing, for a resume this walk cannot hold (never one of a triangle's).
+// drawn nothing, for a resume this walk cannot hold (never one of a triangle's)
+// or a link that leaves the three corners.
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                   const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
                   const ScanResume* resume);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "math/color.h"
+#include "math/matrix4.h"
 #include "math/vector3.h"
 #include "math/vector4.h"
+#include "raster/clipping.h"
 #include "raster/slots.h"
 #include "scene/mesh.h"
 
@@ -34,6 +36,49 @@ inline VertexRef refOf(const ScreenVertex& v) { return {v.x, v.y, v.value}; }
 constexpr int packedSize(int slots) { return 2 + slots; }
 inline VertexRef packedVertex(const float* packed) { return {packed[0], packed[1], packed + 2}; }
 
+// The scene's current modelview and projection matrices, widened to double
+// once per frame rather than per vertex, applied to positions as
+// Matrix4's transform() applies them: each component one row times the
+// vector, accumulated in double from the first column to the last and rounded
+// once; the projection applied to the modelview's rounded result. Two rows
+// go through one vector of doubles, each lane with the scalar operations' bits.
+class ClipTransform {
+public:
+    explicit ClipTransform(const Scene& scene);
+
+    Vector4 operator()(const Vector4& position) const {
+        const Quad clip = apply(projection, apply(modelview, Quad{position.x, position.y, position.z, position.w}));
+        return {clip[0], clip[1], clip[2], clip[3]};
+    }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    using FloatPair = float __attribute__((vector_size(8)));
+    using Quad = float __attribute__((vector_size(16)));
+    // Column c of a matrix: rows 0 and 1 in [c][0], rows 2 and 3 in [c][1].
+    using Columns = Pair[4][2];
+
+    static void widen(const Matrix4& m, Columns& to);
+    // Inline, in registers: a position handed through memory between the two
+    // matrices waited on the store each time.
+    static Quad apply(const Columns& m, Quad v) {
+        const Pair x{v[0], v[0]}, y{v[1], v[1]}, z{v[2], v[2]}, w{v[3], v[3]};
+        Pair low = m[0][0] * x;
+        low = low + m[1][0] * y;
+        low = low + m[2][0] * z;
+        low = low + m[3][0] * w;
+        Pair high = m[0][1] * x;
+        high = high + m[1][1] * y;
+        high = high + m[2][1] * z;
+        high = high + m[3][1] * w;
+        const FloatPair l = __builtin_convertvector(low, FloatPair), h = __builtin_convertvector(high, FloatPair);
+        return Quad{l[0], l[1], h[0], h[1]};
+    }
+
+    Columns modelview;
+    Columns projection;
+};
+
 // The vertex's position through the scene's current modelview and projection matrices.
 Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 
@@ -46,5 +91,7 @@ ScreenVertex fromClipSpace(const Vector4& clip, const ColoredVertex& vertex, int
 // has the colour slots).
 void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots,
                       float* out);
+// The same from a corner the clipper has carried, its slots divided by w here.
+void packScreenVertex(const ClipVertex& corner, int width, int height, int slots, float* out);
 
 } // namespace rv

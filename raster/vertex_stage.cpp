@@ -17,6 +17,10 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
     v.reserve(v.capacity() == 0 ? needed : needed + needed / 8);
 }
 
+// How far ahead of the polygon being transformed its object's corners are asked for: two cache lines
+// after the next three triangles' corners.
+constexpr size_t cornerBytesAhead = 512;
+
 } // namespace
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
@@ -32,8 +36,9 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     screenPolygons.resize(count);
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
+    const ClipTransform toClip(scene);
     parallelForChunks(count, polygonsPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, chunk, begin, end); });
+                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
 }
 
 int VertexStage::objectOf(int polygon) const {
@@ -42,7 +47,8 @@ int VertexStage::objectOf(int polygon) const {
                             objectStart.begin()) - 1;
 }
 
-void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end) {
+void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
+                           size_t end) {
     const Scene& scene = setup.scene;
     const int width = setup.width, height = setup.height;
     Chunk& c = chunks[chunk];
@@ -66,49 +72,69 @@ void VertexStage::runChunk(const FrameSetup& setup, size_t chunk, size_t begin, 
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
         const std::span<const Vertex> polygon = owner.corners(range);
+        // An object's corners are read in order, each once: asked for a few polygons ahead, they have
+        // arrived when transformed rather than stalling the first multiplication.
+        __builtin_prefetch(reinterpret_cast<const char*>(polygon.data()) + cornerBytesAhead);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
-        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClipSpace(scene, vertex));
-        std::span<const Vector4> clipCoords = c.clipSpace;
+        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
+        const std::span<const Vector4> clipCoords = c.clipSpace;
         const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
         const size_t size = static_cast<size_t>(packedSize(slots));
         floatsLeft -= polygon.size() * size;
         cornersLeft -= polygon.size();
-        const auto append = [&](const auto& vertices, const auto& colorOf) {
+        // Packs `count` screen vertices, pack(k, out) writing vertex k, and takes their links from prevOf(k).
+        const auto append = [&](size_t count, const auto& pack, const auto& prevOf) {
             // Where they start follows from the counts of the polygons before it, once the arrays stop moving.
-            screenPolygons[p].outline = {nullptr, nullptr, static_cast<int>(vertices.size()), slots};
+            screenPolygons[p].outline = {nullptr, nullptr, static_cast<int>(count), slots};
             // The clipper may have added corners: room for them and for the polygons still to come.
-            reserveFor(c.vertices, c.vertices.size() + vertices.size() * size + floatsLeft);
-            reserveFor(c.links, c.links.size() + vertices.size() + cornersLeft);
-            for (size_t k = 0; k < vertices.size(); ++k) {
-                c.vertices.resize(c.vertices.size() + size);
-                float* packed = c.vertices.data() + c.vertices.size() - size;
-                packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, packed);
+            reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
+            reserveFor(c.links, c.links.size() + count + cornersLeft);
+            const size_t first = c.vertices.size();
+            c.vertices.resize(first + count * size);
+            for (size_t k = 0; k < count; ++k) {
+                float* packed = c.vertices.data() + first + k * size;
+                pack(k, packed);
                 // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
                 if (setup.options.matchOpenGL) {
                     float* value = packed + packedSize(0);  // the slots follow the window x and y
                     for (int ch = slot::colorR; ch <= slot::colorA; ++ch)
                         value[ch] = value[ch] * value[slot::oneOverW];
                 }
-                c.links.push_back(vertices[k].prev);
+                c.links.push_back(prevOf(k));
             }
+        };
+        const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
+            append(
+                vertices.size(),
+                [&](size_t k, float* out) {
+                    packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, out);
+                },
+                [&](size_t k) { return vertices[k].prev; });
         };
         // A polygon with nothing to cut and no colours to carry, most of them, is read where it is rather than
         // copied with its colours and through the clipper.
         if (!cut && !setup.options.matchOpenGL && !owner.vertexColors) {
-            append(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
+            fromVertices(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
             continue;
         }
         c.colored.clear();
         for (size_t k = 0; k < polygon.size(); ++k) c.colored.push_back({polygon[k], owner.colorOf(range.first + k)});
         if (setup.options.matchOpenGL) openGLColors.color(static_cast<int>(object), c.colored);
-        std::span<const ColoredVertex> vertices = c.colored;
-        if (cut) {
-            c.clipper.clip(vertices, clipCoords);
-            vertices = c.clipper.vertices;
-            clipCoords = c.clipper.clipSpace;
+        if (!cut) {
+            fromVertices(c.colored, [&](size_t k) { return c.colored[k].color; });
+            continue;
         }
-        append(vertices, [&](size_t k) { return vertices[k].color; });
+        // Cut: the corners go through the clipper with their slots, divided by w only after.
+        c.corners.clear();
+        for (size_t k = 0; k < c.colored.size(); ++k)
+            c.corners.push_back(clipVertexOf(clipCoords[k], c.colored[k], c.colored[k].color, slots));
+        c.clipper.clip(c.corners, slots);
+        const std::vector<ClipVertex>& corners = c.clipper.vertices;
+        append(
+            corners.size(),
+            [&](size_t k, float* out) { packScreenVertex(corners[k], width, height, slots, out); },
+            [&](size_t k) { return corners[k].prev; });
     }
 
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.

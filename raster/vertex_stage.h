@@ -9,6 +9,7 @@
 #include "raster/frame_buffer.h"
 #include "raster/frame_setup.h"
 #include "raster/opengl_vertex_colors.h"
+#include "raster/vertex_processing.h"
 
 namespace rv {
 
@@ -53,6 +54,9 @@ public:
     const ShadedMaterial& material(int object) const { return materials[static_cast<size_t>(object)]; }
     // Index in the scene of the object polygon `polygon` belongs to.
     int objectOf(int polygon) const;
+    // Where each object's polygons start, and one past the last: object o has polygons
+    // [objectStarts()[o], objectStarts()[o + 1]).
+    std::span<const size_t> objectStarts() const { return objectStart; }
 
 private:
     // A run of consecutive polygons processed on one thread, with storage of its own.
@@ -66,8 +70,10 @@ private:
         std::vector<int> links;
         // A polygon's vertices with their colours, where the polygon is cut or its colours are interpolated.
         std::vector<ColoredVertex> colored;
+        // A cut polygon's corners on their way into the clipper.
+        std::vector<ClipVertex> corners;
     };
-    void runChunk(const FrameSetup& setup, size_t chunk, size_t begin, size_t end);
+    void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
 
     // Where each object's polygons start in the frame's order, and one past the last.
     std::vector<size_t> objectStart;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -32,6 +33,7 @@ struct Workers {
 constexpr Workers workerChoices[] = {
     {1, BandRenderer::defaultBandHeight}, {2, BandRenderer::defaultBandHeight}, {3, BandRenderer::defaultBandHeight},
     {7, BandRenderer::defaultBandHeight}, {2, 1},                               {3, 5},
+    {1, BandRenderer::oneThreadBandHeight},
 };
 
 struct View {
@@ -427,6 +429,23 @@ TEST(BandRows, TileTheFrameAndAgreeWithBandOf) {
             next = rows.end;
         }
         EXPECT_EQ(next, c.frameHeight);
+    }
+}
+
+// bandOf multiplies by a reciprocal rather than dividing: it must give the
+// quotient for every row a frame or an edge's saturated row can hold.
+TEST(BandRows, BandOfIsTheQuotientForEveryRow) {
+    constexpr int most = std::numeric_limits<int>::max();
+    for (const int height : {1, 2, 3, 7, 8, 64, 135, 1000, 1080, (1 << 30) - 1, most}) {
+        const BandRows split{1080, height};
+        const long long tall = height;
+        for (const long long base : {0LL, tall, 1LL << 20, (1LL << 30) - 1, most - 2 * tall})
+            for (int offset = -2; offset <= 2; ++offset) {
+                const long long wide = base + offset;
+                if (wide < -most || wide > most) continue;
+                const int row = static_cast<int>(wide);
+                EXPECT_EQ(split.bandOf(row), row / height) << "row " << row << ", bands of " << height;
+            }
     }
 }
 

@@ -15,31 +15,24 @@ namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-// A vertex whose every attribute is a linear function of its clip coordinates,
-// so an exact cut (t a power of two) must carry exactly these values.
-ColoredVertex vertexAt(const Vector4& c) {
+// A corner whose every slot is a linear function of its clip coordinates (the
+// depth slot clip z, the 1/w slot 1, as clipVertexOf sets them), so an exact
+// cut (t a power of two) must carry exactly these values.
+ClipVertex vertexAt(const Vector4& c) {
     ColoredVertex v;
-    v.position = {2 * c.x, 2 * c.y, 2 * c.z, 2 * c.w};
     v.normal = {c.x, c.y, c.z + c.w};
     v.s = c.y - c.x;
     v.t = c.x + c.y;
-    v.color = {c.x, c.y + c.w, c.z, c.w - c.x};
-    return v;
+    return clipVertexOf(c, v, {c.x, c.y + c.w, c.z, c.w - c.x}, slot::count);
 }
 
 // One loop, vertices in index order, each one's prev the one before.
-struct Loop {
-    std::vector<ColoredVertex> vertices;
-    std::vector<Vector4> clip;
-};
-
-Loop loopOf(const std::vector<Vector4>& corners) {
-    Loop loop;
+std::vector<ClipVertex> loopOf(const std::vector<Vector4>& corners) {
+    std::vector<ClipVertex> loop;
     const int n = static_cast<int>(corners.size());
     for (int k = 0; k < n; ++k) {
-        loop.vertices.push_back(vertexAt(corners[k]));
-        loop.vertices.back().prev = k == 0 ? n - 1 : k - 1;
-        loop.clip.push_back(corners[k]);
+        loop.push_back(vertexAt(corners[k]));
+        loop.back().prev = k == 0 ? n - 1 : k - 1;
     }
     return loop;
 }
@@ -50,16 +43,10 @@ bool sameBits(const Vector4& a, const Vector4& b) {
     return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
 }
 
-bool sameBits(const ColoredVertex& a, const ColoredVertex& b) {
-    const float fa[] = {a.position.x, a.position.y, a.position.z, a.position.w, a.normal.x, a.normal.y,
-                        a.normal.z,   a.s,          a.t,          a.color.r,    a.color.g,  a.color.b,
-                        a.color.a};
-    const float fb[] = {b.position.x, b.position.y, b.position.z, b.position.w, b.normal.x, b.normal.y,
-                        b.normal.z,   b.s,          b.t,          b.color.r,    b.color.g,  b.color.b,
-                        b.color.a};
-    for (size_t i = 0; i < std::size(fa); ++i)
-        if (!sameBits(fa[i], fb[i])) return false;
-    return a.prev == b.prev;
+bool sameBits(const ClipVertex& a, const ClipVertex& b) {
+    for (int c = 0; c < slot::count; ++c)
+        if (!sameBits(a.value[c], b.value[c])) return false;
+    return sameBits(a.clip, b.clip) && a.prev == b.prev;
 }
 
 std::string describe(const Vector4& c) {
@@ -81,16 +68,14 @@ class ClipLoops : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(ClipLoops, GiveTheseVerticesInThisOrderAsOneClosedLoop) {
     const ClipCase& c = GetParam();
-    const Loop loop = loopOf(c.in);
     PolygonClipper clipper;
-    clipper.clip(loop.vertices, loop.clip);
-    ASSERT_EQ(clipper.vertices.size(), clipper.clipSpace.size());
-    ASSERT_EQ(clipper.clipSpace.size(), c.out.size());
+    clipper.clip(loopOf(c.in), slot::count);
+    ASSERT_EQ(clipper.vertices.size(), c.out.size());
     const int n = static_cast<int>(c.out.size());
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE("vertex " + std::to_string(k) + ", expected at " + describe(c.out[k]));
-        EXPECT_EQ(clipper.clipSpace[k], c.out[k]) << "got " << describe(clipper.clipSpace[k]);
-        ColoredVertex expected = vertexAt(c.out[k]);
+        EXPECT_EQ(clipper.vertices[k].clip, c.out[k]) << "got " << describe(clipper.vertices[k].clip);
+        ClipVertex expected = vertexAt(c.out[k]);
         expected.prev = k == 0 ? n - 1 : k - 1;
         EXPECT_TRUE(sameBits(clipper.vertices[k], expected));
     }
@@ -128,32 +113,41 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"LeftDegenerateIsDropped", {{0, 0, -1, 1}, {1, 0, -2, 1}, {0, 1, -2, 1}}, {}}),
     [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
-TEST(ClipCut, CarriesEveryAttributeFromTheInsideEnd) {
+TEST(ClipCut, CarriesEverySlotFromTheInsideEnd) {
     // d = z + w: 1 inside, -3 outside, so the cut lies a quarter of the way along.
-    Loop loop = loopOf({{1, 2, 0, 1}, {5, -2, -4, 1}, {1, 6, 0, 1}});
-    ColoredVertex& in = loop.vertices[0];
-    ColoredVertex& out = loop.vertices[1];
-    in.position = {0.5f, 1, 8, 2};
-    out.position = {4.5f, -3, 0, 6};
-    in.normal = {0, 0, 1};
-    out.normal = {-4, 8, 5};
-    in.s = 0.25f, in.t = 1;
-    out.s = 1.25f, out.t = -3;
-    in.color = {1, 0, 0.5f, 1};
-    out.color = {0, 1, 0.25f, 0};
+    std::vector<ClipVertex> loop = loopOf({{1, 2, 0, 1}, {5, -2, -4, 1}, {1, 6, 0, 1}});
+    const auto set = [](ClipVertex& v, const Vector3& normal, float s, float t, const Color& color) {
+        ColoredVertex from;
+        from.normal = normal;
+        from.s = s;
+        from.t = t;
+        from.prev = v.prev;
+        v = clipVertexOf(v.clip, from, color, slot::count);
+    };
+    set(loop[0], {0, 0, 1}, 0.25f, 1, {1, 0, 0.5f, 1});
+    set(loop[1], {-4, 8, 5}, 1.25f, -3, {0, 1, 0.25f, 0});
     PolygonClipper clipper;
-    clipper.clip(loop.vertices, loop.clip);
+    clipper.clip(loop, slot::count);
     // Order: vertex 0, the cut going out to vertex 1, the cut coming back from it, vertex 2.
     ASSERT_EQ(clipper.vertices.size(), 4u);
-    EXPECT_EQ(clipper.clipSpace[1], (Vector4{2, 1, -1, 1}));
-    const ColoredVertex& cut = clipper.vertices[1];
-    EXPECT_EQ(cut.position, (Vector4{1.5f, 0, 6, 3}));
-    EXPECT_EQ(cut.normal, (Vector3{-1, 2, 2}));
-    EXPECT_EQ(cut.s, 0.5f);
-    EXPECT_EQ(cut.t, 0);
-    EXPECT_EQ(cut.color, (Color{0.75f, 0.25f, 0.4375f, 0.75f}));
+    const ClipVertex& cut = clipper.vertices[1];
+    EXPECT_EQ(cut.clip, (Vector4{2, 1, -1, 1}));
+    const float expected[slot::count] = {-1, 0.5f, 0, 1, -1, 2, 2, 0.75f, 0.25f, 0.4375f, 0.75f};
+    for (int c = 0; c < slot::count; ++c) EXPECT_EQ(cut.value[c], expected[c]) << "slot " << c;
     EXPECT_EQ(cut.prev, 0);
-    EXPECT_EQ(clipper.clipSpace[2], (Vector4{2, 4, -1, 1}));
+    EXPECT_EQ(clipper.vertices[2].clip, (Vector4{2, 4, -1, 1}));
+}
+
+// Without vertex colours only the slots before the colour ones are interpolated.
+TEST(ClipCut, InterpolatesOnlyThePolygonsSlots) {
+    std::vector<ClipVertex> loop = loopOf({{1, 2, 0, 1}, {5, -2, -4, 1}, {1, 6, 0, 1}});
+    for (ClipVertex& v : loop)
+        for (int c = slot::plainCount; c < slot::count; ++c) v.value[c] = -7;
+    PolygonClipper clipper;
+    clipper.clip(loop, slot::plainCount);
+    ASSERT_EQ(clipper.vertices.size(), 4u);
+    EXPECT_EQ(clipper.vertices[1].value[slot::normalZ], vertexAt({2, 1, -1, 1}).value[slot::normalZ]);
+    EXPECT_EQ(clipper.vertices[1].value[slot::colorR], -7) << "copied from the inside end, never interpolated";
 }
 
 // Both triangles of a quad split along a diagonal that crosses the near plane
@@ -170,15 +164,13 @@ TEST(ClipCut, ASharedSideIsCutAtTheSameBitsFromBothSides) {
             return Vector4{any(random), any(random), any(random) * w / 3.5f, w};
         };
         const Vector4 b = front(), c = front(), d = front();
-        Loop one = loopOf({a, b, c}), other = loopOf({a, c, d});
         PolygonClipper first, second;
-        first.clip(one.vertices, one.clip);
-        second.clip(other.vertices, other.clip);
+        first.clip(loopOf({a, b, c}), slot::count);
+        second.clip(loopOf({a, c, d}), slot::count);
         ASSERT_EQ(first.vertices.size(), 4u);
         ASSERT_EQ(second.vertices.size(), 4u);
         // Output orders: (cut c-a, cut a-b, b, c) and (cut d-a, cut a-c, c, d).
-        EXPECT_TRUE(sameBits(first.clipSpace[0], second.clipSpace[1])) << "case " << i;
-        ColoredVertex fromSecond = second.vertices[1];
+        ClipVertex fromSecond = second.vertices[1];
         fromSecond.prev = first.vertices[0].prev;
         EXPECT_TRUE(sameBits(first.vertices[0], fromSecond)) << "case " << i;
     }
@@ -187,51 +179,48 @@ TEST(ClipCut, ASharedSideIsCutAtTheSameBitsFromBothSides) {
 TEST(ClipPolygon, WhollyInsideComesBackUnchangedWhateverItsLoops) {
     // Two loops, the second linked against the order of its indices: nothing for the
     // clipper to reorder when nothing needs cutting.
-    Loop loop = loopOf({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0.5f, 1}, {0.2f, 0.2f, 0, 1},
-                        {0.6f, 0.2f, 0, 1}, {0.4f, 0.6f, 0, 1}});
-    loop.vertices[0].prev = 3;
-    loop.vertices[4].prev = 5;
-    loop.vertices[5].prev = 6;
-    loop.vertices[6].prev = 4;
+    std::vector<ClipVertex> loop = loopOf({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0.5f, 1}, {0.2f, 0.2f, 0, 1},
+                                           {0.6f, 0.2f, 0, 1}, {0.4f, 0.6f, 0, 1}});
+    loop[0].prev = 3;
+    loop[4].prev = 5;
+    loop[5].prev = 6;
+    loop[6].prev = 4;
     PolygonClipper clipper;
-    clipper.clip(loop.vertices, loop.clip);
-    ASSERT_EQ(clipper.vertices.size(), loop.vertices.size());
-    for (size_t k = 0; k < loop.vertices.size(); ++k) {
-        EXPECT_TRUE(sameBits(clipper.vertices[k], loop.vertices[k])) << k;
-        EXPECT_EQ(clipper.clipSpace[k], loop.clip[k]) << k;
-    }
+    clipper.clip(loop, slot::count);
+    ASSERT_EQ(clipper.vertices.size(), loop.size());
+    for (size_t k = 0; k < loop.size(); ++k) EXPECT_TRUE(sameBits(clipper.vertices[k], loop[k])) << k;
 }
 
 TEST(ClipPolygon, ClipsEachLoopOnItsOwnAndLaysThemOutInTurn) {
     // An outline with one corner behind the near plane, a hole wholly inside and a
     // loop wholly behind; the clipper is reused from a polygon that left more vertices.
-    Loop big = loopOf({{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}, {0, 2, 0, 1}, {-1, 1, 0, 1}, {-2, 0, 0, 1}});
+    std::vector<ClipVertex> big =
+        loopOf({{-1, -1, -2, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}, {0, 2, 0, 1}, {-1, 1, 0, 1}, {-2, 0, 0, 1}});
     PolygonClipper clipper;
-    big.clip[0].z = -2;
-    clipper.clip(big.vertices, big.clip);
+    clipper.clip(big, slot::count);
     ASSERT_EQ(clipper.vertices.size(), 7u);
 
-    std::vector<ColoredVertex> vertices;
-    std::vector<Vector4> clip;
+    std::vector<ClipVertex> vertices;
     auto addLoop = [&](const std::vector<Vector4>& corners) {
-        const Loop loop = loopOf(corners);
         const int base = static_cast<int>(vertices.size());
-        for (ColoredVertex v : loop.vertices) {
+        for (ClipVertex v : loopOf(corners)) {
             v.prev += base;
             vertices.push_back(v);
         }
-        clip.insert(clip.end(), loop.clip.begin(), loop.clip.end());
     };
     addLoop({{0, 0, -2, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}});
     addLoop({{0.2f, 0.2f, 0, 1}, {0.6f, 0.2f, 0, 1}, {0.4f, 0.6f, 0, 1}});
     addLoop({{0, 0, -3, 1}, {1, 0, -3, 1}, {1, 1, -3, 1}});
-    clipper.clip(vertices, clip);
+    clipper.clip(vertices, slot::count);
 
     const std::vector<Vector4> expected = {{0, 0.5f, -1, 1}, {0.5f, 0, -1, 1}, {1, 0, 0, 1},       {1, 1, 0, 1},
                                            {0, 1, 0, 1},     {0.2f, 0.2f, 0, 1}, {0.6f, 0.2f, 0, 1}, {0.4f, 0.6f, 0, 1}};
     const std::vector<int> prev = {4, 0, 1, 2, 3, 7, 5, 6};
-    ASSERT_EQ(clipper.clipSpace, expected);
-    for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(clipper.vertices[k].prev, prev[k]) << k;
+    ASSERT_EQ(clipper.vertices.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(clipper.vertices[k].clip, expected[k]) << k;
+        EXPECT_EQ(clipper.vertices[k].prev, prev[k]) << k;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "raster/edge.h"
 #include "raster/pixel_index.h"
@@ -71,6 +73,49 @@ TEST(EdgeSetUp, NonFiniteEndsStayDefined) {
     EXPECT_EQ(throughEye.yEnd, (1 << 30) - 1);
     const Edge undefined(v.at(3, nan), v.at(4, 10));
     EXPECT_EQ(undefined.yStart, undefined.yEnd) << "an end without a position makes the edge one that is never drawn";
+}
+
+// Edges set up and step their slots four at a time. Each slot must still get
+// its own scalar arithmetic: a division by the rows for the values, one
+// reciprocal multiplied in for the colours, and steps that add only its own
+// increment; lanes past the polygon's slots must stay zero and never be read
+// from beyond a packed vertex (which ends where its slots do).
+TEST(EdgeSetUp, EverySlotGetsItsOwnScalarArithmetic) {
+    struct Case {
+        const char* name;
+        int slots;
+        float lowY, highY;
+    };
+    for (const Case c : {Case{"plain", slot::plainCount, 0.4f, 7.6f}, Case{"coloured", slot::count, -2.2f, 1.9f},
+                         Case{"plainTall", slot::plainCount, 3.5f, 1000.2f},
+                         Case{"colouredOneRow", slot::count, 5.1f, 5.3f}}) {
+        SCOPED_TRACE(c.name);
+        const size_t size = static_cast<size_t>(packedSize(c.slots));
+        // Exactly two packed vertices: a read past the upper one's last slot leaves the allocation.
+        std::vector<float> packed(2 * size);
+        for (size_t k = 0; k < packed.size(); ++k) packed[k] = 0.7f * static_cast<float>(k) - 1.3f / static_cast<float>(k + 1);
+        packed[0] = 2.25f, packed[1] = c.lowY, packed[size] = 9.5f, packed[size + 1] = c.highY;
+        const VertexRef low = packedVertex(packed.data()), high = packedVertex(packed.data() + size);
+        Edge e(high, low, c.slots);
+        const float dy = static_cast<float>(e.yEnd - e.yStart);
+        ASSERT_EQ(e.dy, dy);
+        for (int k = 0; k < c.slots; ++k) {
+            SCOPED_TRACE("slot " + std::to_string(k));
+            EXPECT_TRUE(sameBits(e.value[k], low.value[k]));
+            const float difference = high.value[k] - low.value[k];
+            const float step = dy == 0 ? 0 : k < slot::plainCount ? difference / dy : difference * (1 / dy);
+            EXPECT_TRUE(sameBits(e.dValue[k], step)) << e.dValue[k] << " against " << step;
+        }
+        Edge stepped = e;
+        for (int row = 0; row < 5; ++row) stepped.step();
+        for (int k = 0; k < c.slots; ++k) {
+            float expected = e.value[k];
+            for (int row = 0; row < 5; ++row) expected += e.dValue[k];
+            EXPECT_TRUE(sameBits(stepped.value[k], expected)) << "slot " << k << " after five steps";
+        }
+        // The rest of the last group of four, stepped with the slots.
+        for (int k = c.slots; k % 4 != 0; ++k) EXPECT_EQ(stepped.value[k], 0) << "lane " << k << " past the slots";
+    }
 }
 
 TEST(PixelIndex, SaturatesAndTruncates) {
