@@ -191,13 +191,14 @@ void registerAll() {
     }
 }
 
+// bandHeight 0: the renderer's own choice for the thread count, as the viewer draws.
 void renderInBands(benchmark::State& state, int width, int height, View view, int threads, int bandHeight) {
     StartupScene startupScene;
     Scene& scene = startupScene.scene;
     setupView(scene, view.spin, view.tilt, view.zoom, width, height);
     FrameBuffer frame;
     frame.resize(width, height);
-    BandRenderer renderer(threads, bandHeight);
+    BandRenderer renderer = bandHeight ? BandRenderer(threads, bandHeight) : BandRenderer(threads);
     for (auto _ : state) {
         renderer.draw(scene, frame, {.colors = true});
         benchmark::DoNotOptimize(frame.colors());
@@ -208,7 +209,7 @@ void renderInBands(benchmark::State& state, int width, int height, View view, in
 // Cost against pixels and threads, side by side, filling the frame: args are width, height, threads.
 void BM_Threads(benchmark::State& state) {
     renderInBands(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), filling,
-                  static_cast<int>(state.range(2)), BandRenderer::defaultBandHeight);
+                  static_cast<int>(state.range(2)), 0);
 }
 BENCHMARK(BM_Threads)
     ->ArgNames({"width", "height", "threads"})
