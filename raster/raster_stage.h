@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "raster/edge.h"
+#include "raster/fragment_queue.h"
 #include "raster/frame_view.h"
 #include "raster/scanline.h"
 #include "raster/vertex_stage.h"
@@ -15,6 +16,7 @@ class BandStarts;
 // What one band scans in, kept from frame to frame.
 struct RasterScratch {
     ScanScratch scan;
+    FragmentQueue fragments;
 };
 
 // The raster stage over `rows` of the frame: the polygons `which` (indices into

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
-#include "raster/batch_plotting.h"
+#include "raster/fragment_queue.h"
 #include "raster/pixel_index.h"
 #include "raster/span_shading.h"
 #include "raster/span_stepping.h"
@@ -63,6 +62,22 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
 
 } // namespace
 
+namespace {
+
+// fillSpan for a view without a queue: the span's fragments wait in one of
+// its own, flushed before it returns. Kept apart so that the queue's storage
+// is no part of the ordinary call's stack frame.
+[[gnu::noinline]] void fillSpanAlone(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
+                                     const Edge& right, const ShadedMaterial& material, const SpanOrigin& origin,
+                                     const ScreenGradients& gradients) {
+    FragmentQueue queue;
+    queue.start({y, y + 1});
+    fillSpan(setup, frame.queuedIn(queue), y, left, right, material, origin, gradients);
+    queue.flush();
+}
+
+} // namespace
+
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
               const ShadedMaterial& shadedMaterial, const SpanOrigin& origin, const ScreenGradients& gradients) {
     // Edges through the eye plane can reach a row with x = inf - inf.
@@ -71,6 +86,8 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const int xEnd = columnOf(right.x);
     const float n = static_cast<float>(xEnd - xStart);
     if (n == 0) return;
+    if (!frame.queue()) return fillSpanAlone(setup, frame, y, left, right, shadedMaterial, origin, gradients);
+    FragmentQueue& queue = *frame.queue();
 
     // Every value steps across the span by its own difference over the n columns.
     const bool colors = shadedMaterial.material.vertexColors;
@@ -105,34 +122,17 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     }
     value[spanSlot::column] = static_cast<float>(x);
     step[spanSlot::column] = 1;
+    const float row = static_cast<float>(y);
+    const float dsdx = step[slot::sOverW];
+    const float dtdx = step[slot::tOverW];
 
     const bool simd = setup.options.simd;
-    const SpanShading shading{setup.scene,
-                              frame,
-                              static_cast<float>(y),
-                              setup.eye,
-                              shadedMaterial.material,
-                              step[slot::sOverW],
-                              step[slot::tOverW],
-                              frame.keepsRecords(),
-                              setup.options,
-                              gradients};
-    const VectorTables& tables = shadedMaterial.tables;
-    FragmentBatch batch;
-    ShadedBatch shaded;
-    // Where each stepped value goes in the batch, by span slot.
-    float* const out[steppedColorCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
-                                           batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
-                                           batch.rowStep[1], batch.x,          batch.color[0],    batch.color[1],
-                                           batch.color[2],  batch.color[3]};
-    batch.colors = colors;
-    // A frame that goes only to memory takes a whole batch's depth test and
-    // plotting in vector lanes; a sink takes its points one by one, and records
-    // go with the pixels that pass.
-    const bool plotInLanes = simd && !frame.output() && !shading.record;
-    float* const depthRow = frame.depthRow(y);
-
     const int rowEnd = std::min(xEnd, frame.width());
+    // Pending fragments of this row's columns are plotted before any of the span is depth-tested.
+    queue.prepare(setup, frame, shadedMaterial, gradients, y, x, rowEnd);
+    const SpanShading& shading = queue.spanShading();
+    FragmentBatch& batch = queue.batch();
+    const float* const depthRow = frame.depthRow(y);
     // Counted in locals and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
     long plottedCount = 0;
@@ -143,11 +143,10 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
     // meet swap places along their seam. Those depths are not the steps'.
     const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
-    const float centreY = static_cast<float>(y) + 0.5f;
-    auto depthsAtCentres = [&](int from, int count) {
+    const float centreY = row + 0.5f;
+    auto depthsAtCentres = [&](float* z, int from, int count) {
         if (!centreDepth) return;
-        for (int i = 0; i < count; ++i)
-            batch.z[i] = depthAt(gradients, static_cast<float>(from + i) + 0.5f, centreY);
+        for (int i = 0; i < count; ++i) z[i] = depthAt(gradients, static_cast<float>(from + i) + 0.5f, centreY);
     };
     const int end = x >= rowEnd    ? rowEnd
                     : centreDepth ? rowEnd
@@ -157,15 +156,26 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         // lanes all values of a fragment advance together. A fragment without lighting
         // is dropped and the span goes on; its depth entry stays as it was.
         const int first = x;
-        const int count = std::min(shadingBatch, end - x);
-        batch.count = count;
+        // Where the fragments go: after those already waiting.
+        const int tail = batch.count;
+        const int count = std::min(queue.room(), end - x);
         x += count;
+        float* const out[steppedColorCount] = {
+            batch.z + tail,         batch.texOverW[0] + tail, batch.texOverW[1] + tail, batch.texOverW[2] + tail,
+            batch.normal[0] + tail, batch.normal[1] + tail,   batch.normal[2] + tail,   batch.rowStep[0] + tail,
+            batch.rowStep[1] + tail, batch.x + tail,          batch.color[0] + tail,    batch.color[1] + tail,
+            batch.color[2] + tail,  batch.color[3] + tail};
         if (!simd) {
+            // Nothing waits in the scalar definition: the batch is empty here.
             stepSpanScalar(stepping, count, out, colors);
-            depthsAtCentres(first, count);
+            depthsAtCentres(batch.z, first, count);
+            ShadedBatch& shaded = queue.shadedStorage();
             // One fragment at a time, as the definition reads: the test, then the shading of one that passes.
             for (int i = 0; i < count; ++i) {
                 if (!(batch.z[i] < depthRow[first + i])) continue;
+                batch.y[i] = row;
+                batch.dsdx[i] = dsdx;
+                batch.dtdx[i] = dtdx;
                 shadeFragmentScalar(shading, batch, i, shaded);
                 if (!shaded.lit[i]) continue;
                 frame.storePixel(first + i, y, batch.z[i], shaded.colorAt(i));
@@ -175,38 +185,25 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             continue;
         }
         stepSpanSimd(stepping, count, out, colors);
-        depthsAtCentres(first, count);
-        // Only the fragments nearer than what their pixels hold now go on to be
-        // shaded. The columns of a span differ, so nothing stored between this test
-        // and plotting can change its answer.
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!(batch.z[i] < depthRow[first + i])) continue;
+        depthsAtCentres(batch.z + tail, first, count);
+        // Only the fragments nearer than what their pixels hold now wait to be
+        // shaded. No fragment of these pixels waits (prepare() saw to that), and the
+        // columns of a span differ, so nothing stored before plotting can change the answer.
+        int kept = tail;
+        for (int i = tail; i < tail + count; ++i) {
+            if (!(batch.z[i] < depthRow[first + i - tail])) continue;
             if (kept != i) moveFragment(batch, i, kept);
+            batch.y[kept] = row;
+            batch.dsdx[kept] = dsdx;
+            batch.dtdx[kept] = dtdx;
+            if (shading.record) batch.origin[kept] = origin;
             ++kept;
         }
-        if (kept == 0) continue;
-        batch.count = kept;
-        shadeBatch(shading, tables, batch, shaded);
-        if (plotInLanes && kept == count) {
-            plottedCount += plotBatchSimd(depthRow, frame.colorRow(y), first, batch.z, shaded, 0, count).plotted;
-            continue;
-        }
-        // The record test is made once per batch, as a type: without records, plotting costs what it always did.
-        auto plot = [&](auto keepRecords) {
-            for (int i = 0; i < kept; ++i) {
-                if (!shaded.lit[i]) continue;
-                const int column = static_cast<int>(batch.x[i]);
-                frame.storePixel(column, y, batch.z[i], shaded.colorAt(i));
-                ++plottedCount;
-                if (keepRecords) frame.keepRecord(column, y, shaded.recordAt(i, origin));
-            }
-        };
-        if (shading.record)
-            plot(std::true_type{});
-        else
-            plot(std::false_type{});
+        queue.commit(kept - tail, y, first, count);
     }
+    // A sink takes the span's points inside its bracket, and the "as OpenGL"
+    // shading reads this polygon's planes: both are shaded span by span.
+    if (frame.output() || setup.options.matchOpenGL) queue.flush();
     frame.endSpan();
     frame.stats().fragmentsPlotted += plottedCount;
 }
