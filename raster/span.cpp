@@ -91,18 +91,27 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
 
     // Every value steps across the span by its own difference over the n columns.
     const bool colors = shadedMaterial.material.vertexColors;
+    const bool simd = setup.options.simd;
     SpanStepping stepping;
     float* const value = stepping.value;
     float* const step = stepping.step;
+    alignas(64) float ends[16];
     for (int c = 0; c < slot::plainCount; ++c) {
         value[c] = left.value[c];
-        step[c] = (right.value[c] - left.value[c]) / n;
+        ends[c] = right.value[c];
     }
+    // The column and the spare slots (and the colour group, set below where the polygon has one).
+    for (int c = spanSlot::column; c < 16; ++c) value[c] = ends[c] = 0;
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
     value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
     value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
-    step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
-    step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
+    ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
+    ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
+    // A dozen divisions one after the other were the longest part of a short span's set-up.
+    if (simd)
+        divideStepsSimd(stepping, ends, n);
+    else
+        divideStepsScalar(stepping, ends, n);
     // The colour group only where the polygon has one: its set-up and its slots
     // are no cost to a polygon without. As along the edges, one reciprocal for all of it.
     const int stepped = colors ? steppedColorCount : steppedCount;
@@ -126,7 +135,6 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const float dsdx = step[slot::sOverW];
     const float dtdx = step[slot::tOverW];
 
-    const bool simd = setup.options.simd;
     const int rowEnd = std::min(xEnd, frame.width());
     // Pending fragments of this row's columns are plotted before any of the span is depth-tested.
     queue.prepare(setup, frame, shadedMaterial, gradients, y, x, rowEnd);

@@ -28,7 +28,7 @@ struct Stepped {
 // values that turn infinite or NaN on the way.
 SpanStepping someStepping(std::mt19937& random) {
     std::uniform_real_distribution<float> uniform(-2, 2);
-    SpanStepping s;
+    SpanStepping s{};
     for (int c = 0; c < steppedColorCount; ++c) {
         s.value[c] = uniform(random) * (c % 3 == 0 ? 1e6f : 1);
         s.step[c] = uniform(random) * (c % 4 == 0 ? 1e-5f : 0.1f);
