@@ -88,6 +88,35 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     if (n == 0) return;
     if (!frame.queue()) return fillSpanAlone(setup, frame, y, left, right, shadedMaterial, origin, gradients);
     FragmentQueue& queue = *frame.queue();
+    const int rowEnd = std::min(xEnd, frame.width());
+    const int xFirst = std::max(xStart, 0);
+    // Pending fragments of this row's columns are plotted before any of the span is depth-tested.
+    queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, rowEnd);
+    const float* const depthRow = frame.depthRow(y);
+    frame.beginSpan();
+    if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
+
+    // Depth first, with the same operations as every other value below: the
+    // hidden end of a span, often all of it, costs one look at each depth there
+    // and none of the rest of the set-up.
+    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
+    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
+    // meet swap places along their seam. Those depths are not the steps'.
+    const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
+    int end = rowEnd;
+    if (xFirst < rowEnd && !centreDepth) {
+        const float depthStep = (right.value[slot::depth] - left.value[slot::depth]) / n;
+        float depth = left.value[slot::depth];
+        if (xStart < 0) depth += static_cast<float>(-xStart) * depthStep;
+        end = xFirst + visibleRun(depth, depthStep, rowEnd - xFirst, depthRow + xFirst);
+    }
+    // A sink takes the span's points inside its bracket, and the "as OpenGL"
+    // shading reads this polygon's planes: both are shaded span by span.
+    const bool spanBySpan = frame.output() || setup.options.matchOpenGL;
+    if (xFirst >= end) {
+        frame.endSpan();
+        return;
+    }
 
     // Every value steps across the span by its own difference over the n columns.
     const bool colors = shadedMaterial.material.vertexColors;
@@ -122,43 +151,28 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             step[spanSlotOf(c)] = (right.value[c] - left.value[c]) * perColumn;
         }
     }
-    int x = xStart;
     if (xStart < 0) {
         const float k = static_cast<float>(-xStart);
         for (int c = 0; c < stepped; ++c)
             if (c != spanSlot::column) value[c] += k * step[c];
-        x = 0;
     }
+    int x = xFirst;
     value[spanSlot::column] = static_cast<float>(x);
     step[spanSlot::column] = 1;
     const float row = static_cast<float>(y);
     const float dsdx = step[slot::sOverW];
     const float dtdx = step[slot::tOverW];
 
-    const int rowEnd = std::min(xEnd, frame.width());
-    // Pending fragments of this row's columns are plotted before any of the span is depth-tested.
-    queue.prepare(setup, frame, shadedMaterial, gradients, y, x, rowEnd);
     const SpanShading& shading = queue.spanShading();
     FragmentBatch& batch = queue.batch();
-    const float* const depthRow = frame.depthRow(y);
-    // Counted in locals and added once per span: the counters sit behind the view's
+    // Counted in a local and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
     long plottedCount = 0;
-    frame.beginSpan();
-    if (x < rowEnd) frame.stats().fragmentsCovered += rowEnd - x;
-    // The hidden end of a span, often all of it, costs one look at each depth there.
-    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
-    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
-    // meet swap places along their seam. Those depths are not the steps'.
-    const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
     const float centreY = row + 0.5f;
     auto depthsAtCentres = [&](float* z, int from, int count) {
         if (!centreDepth) return;
         for (int i = 0; i < count; ++i) z[i] = depthAt(gradients, static_cast<float>(from + i) + 0.5f, centreY);
     };
-    const int end = x >= rowEnd    ? rowEnd
-                    : centreDepth ? rowEnd
-                                  : x + visibleRun(value[slot::depth], step[slot::depth], rowEnd - x, depthRow + x);
     while (x < end) {
         // The steps stay one after the other, in float, as they always were: in vector
         // lanes all values of a fragment advance together. A fragment without lighting
@@ -209,9 +223,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
         }
         queue.commit(kept - tail, y, first, count);
     }
-    // A sink takes the span's points inside its bracket, and the "as OpenGL"
-    // shading reads this polygon's planes: both are shaded span by span.
-    if (frame.output() || setup.options.matchOpenGL) queue.flush();
+    if (spanBySpan) queue.flush();
     frame.endSpan();
     frame.stats().fragmentsPlotted += plottedCount;
 }
