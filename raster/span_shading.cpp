@@ -1,5 +1,6 @@
 // Span shading: the vector form of each stage lives in the -inl.h beside its
-// scalar file (shading-inl.h, texture_sampling-inl.h, whole_power-inl.h);
+// scalar file (shading-inl.h, texture_sampling-inl.h, whole_power-inl.h,
+// opengl_shading-inl.h);
 // Highway compiles this file once per instruction set (foreach_target), and
 // shadeBatchSimd calls the best one the processor has. The scalar definition
 // and the dispatch are compiled once (HWY_ONCE).
@@ -11,6 +12,7 @@
 #include <hwy/highway.h>
 
 #include "raster/material.h"
+#include "raster/opengl_shading-inl.h"
 #include "raster/shading-inl.h"
 #include "raster/span_shading.h"
 #include "raster/texture_sampling-inl.h"
@@ -31,6 +33,7 @@ void ShadeBatch(const SpanShading& span, const VectorTables&, const FragmentBatc
 #else
 
 void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
+    if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
     const Scene& scene = span.scene;
     const Material& material = span.material;
     const V3 eye = constant3(span.eye);
@@ -229,9 +232,12 @@ void buildVectorTables(const SpanShading& span, VectorTables& tables) {
 HWY_EXPORT(ShadeBatch);
 
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    // The "as OpenGL" shading has no lanes: it reads each fragment's texel and
-    // level of detail from its polygon's planes at the pixel's centre, one by one.
-    if (!tables.usable || span.options.matchOpenGL) return shadeBatchScalar(span, batch, out);
+    // The "as OpenGL" shading has lanes only for untextured polygons without records
+    // whose planes could not be found; the rest of it runs its scalar code, which
+    // gives the same bits on every target.
+    const bool scalarAsOpenGL = span.options.matchOpenGL &&
+                                (span.material.colorTexture || span.record || span.gradients.exact);
+    if (!tables.usable || scalarAsOpenGL) return shadeBatchScalar(span, batch, out);
     batch.padToWidestLanes();
     HWY_DYNAMIC_DISPATCH(ShadeBatch)(span, tables, batch, out);
 }
