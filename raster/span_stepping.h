@@ -35,7 +35,8 @@ struct SpanStepping {
 // Each value's step across a span of n columns: step[c] = (ends[c] - value[c]) / n
 // for all 16 slots, one division each.
 void divideStepsScalar(SpanStepping& stepping, const float ends[16], float n);
-// The same bits in one vector division (or two or four).
+// The same bits in one vector division (or two or four); across a whole power
+// of two columns, by multiplying with its reciprocal, which is exact.
 void divideStepsSimd(SpanStepping& stepping, const float ends[16], float n);
 
 // The first steppedCount values, or with `colors` steppedColorCount of them:
