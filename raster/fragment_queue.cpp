@@ -7,13 +7,29 @@
 
 namespace rv {
 
-void FragmentQueue::start(RowRange range) {
+namespace {
+
+// The bits of columns [begin, end) in word k of a row (begin < end).
+std::uint64_t wordMask(int k, int begin, int end) {
+    std::uint64_t mask = ~std::uint64_t{0};
+    if (k == begin >> 6) mask &= ~std::uint64_t{0} << (begin & 63);
+    if (k == (end - 1) >> 6) mask &= ~std::uint64_t{0} >> (63 - ((end - 1) & 63));
+    return mask;
+}
+
+} // namespace
+
+void FragmentQueue::start(RowRange range, int width) {
     fragments.count = 0;
     oneRun = false;
     rows = range;
-    // Grows to the tallest band and stays: nothing allocated per band after that.
-    pending.resize(static_cast<size_t>(std::max(0, range.end - range.begin)));
-    ++generation;
+    wordsPerRow = (std::max(width, 0) + 63) / 64;
+    const size_t rowCount = static_cast<size_t>(std::max(0, range.end - range.begin));
+    // Grow to the tallest band and widest frame and stay: nothing allocated per band after that.
+    pending.assign(rowCount, {});
+    pendingBits.assign(rowCount * static_cast<size_t>(wordsPerRow), 0);
+    touched.clear();
+    touched.reserve(rowCount);
     // The next frame's set-up may lie where this one's did: nothing is taken over.
     material = nullptr;
     setup = nullptr;
@@ -22,9 +38,16 @@ void FragmentQueue::start(RowRange range) {
 }
 
 bool FragmentQueue::mayShare(int y, int begin, int end) const {
+    if (begin >= end) return false;
     if (y < rows.begin || y >= rows.end) return true;
-    const PendingColumns& row = pending[static_cast<size_t>(y - rows.begin)];
-    return row.generation == generation && begin < row.end && row.begin < end;
+    const size_t r = static_cast<size_t>(y - rows.begin);
+    const PendingColumns& row = pending[r];
+    const int from = std::max(begin, row.begin), to = std::min(end, row.end);
+    if (from >= to) return false;
+    const std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
+    for (int k = from >> 6; k <= (to - 1) >> 6; ++k)
+        if (bits[k] & wordMask(k, from, to)) return true;
+    return false;
 }
 
 void FragmentQueue::prepare(const FrameSetup& frameSetup, const FrameView& view, const ShadedMaterial& shadedMaterial,
@@ -57,13 +80,20 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
     runEnd = first + count;
     fragments.count += kept;
     if (y >= rows.begin && y < rows.end) {
-        PendingColumns& row = pending[static_cast<size_t>(y - rows.begin)];
-        if (row.generation != generation) {
-            row = {generation, first, first + count};
+        const size_t r = static_cast<size_t>(y - rows.begin);
+        PendingColumns& row = pending[r];
+        const int end = first + count;
+        if (row.begin == row.end) {
+            touched.push_back(static_cast<int>(r));
+            row = {first, end};
         } else {
             row.begin = std::min(row.begin, first);
-            row.end = std::max(row.end, first + count);
+            row.end = std::max(row.end, end);
         }
+        // The whole run's columns: a fragment of it that failed its test stored
+        // nothing, so marking its column too costs at most a needless flush.
+        std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
+        for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
     }
     if (fragments.count >= shadingBatch) flush();
 }
@@ -100,7 +130,13 @@ void FragmentQueue::flush() {
     view.stats().fragmentsPlotted += plotted;
     fragments.count = 0;
     oneRun = false;
-    ++generation;
+    for (const int r : touched) {
+        PendingColumns& row = pending[static_cast<size_t>(r)];
+        std::uint64_t* bits = pendingBits.data() + static_cast<size_t>(r) * static_cast<size_t>(wordsPerRow);
+        for (int k = row.begin >> 6; k <= (row.end - 1) >> 6; ++k) bits[k] = 0;
+        row = {};
+    }
+    touched.clear();
 }
 
 } // namespace rv

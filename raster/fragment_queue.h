@@ -22,8 +22,9 @@ namespace rv {
 // that nothing is allocated per span or polygon.
 class FragmentQueue {
 public:
-    // Empty, for spans on `rows` (others are still exact, only flushed at once).
-    void start(RowRange rows);
+    // Empty, for spans on `rows` of a frame `width` columns wide (spans on other
+    // rows are still exact, only flushed at once).
+    void start(RowRange rows, int width);
 
     // Before a span of `material` on row y over columns [begin, end) is
     // depth-tested: flushes what waits when it is of another material or frame,
@@ -50,8 +51,8 @@ public:
     ShadedBatch& shadedStorage() { return shaded; }
 
 private:
+    // The columns of a row's waiting fragments lie in [begin, end); empty when equal.
     struct PendingColumns {
-        std::uint32_t generation = 0;
         int begin = 0;
         int end = 0;
     };
@@ -60,10 +61,15 @@ private:
 
     FragmentBatch fragments;
     ShadedBatch shaded;
-    // Per row of `rows`, the columns of the fragments waiting there (a bound):
-    // only entries of the current generation count, so a flush forgets them all at once.
+    // Per row of `rows`, where fragments wait: the bounds of their columns, and a
+    // bit per column. The bounds alone were too coarse: the two triangles of a
+    // grid cell fill a row's columns out of order, and each cell's spans fell
+    // inside the bounds of those before, flushing batches of eight fragments.
+    // Only the rows in `touched` have any, and a flush clears just those.
     std::vector<PendingColumns> pending;
-    std::uint32_t generation = 1;
+    std::vector<std::uint64_t> pendingBits;
+    std::vector<int> touched;
+    int wordsPerRow = 0;
     RowRange rows;
     // While the batch is one run of consecutive columns on one row, each of them
     // kept: it is plotted as one row segment, in vector lanes.

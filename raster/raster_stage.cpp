@@ -20,7 +20,7 @@ void rasterizePolygon(const FrameSetup& setup, const VertexStage& stage, int ind
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
                    RowRange rows, RasterScratch& scratch, const BandStarts* starts) {
-    scratch.fragments.start(rows);
+    scratch.fragments.start(rows, frame.width());
     const FrameView queued = frame.queuedIn(scratch.fragments);
     for (const int index : which) rasterizePolygon(setup, stage, index, queued, rows, scratch, starts);
     scratch.fragments.flush();
@@ -28,7 +28,7 @@ void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch) {
-    scratch.fragments.start(rows);
+    scratch.fragments.start(rows, frame.width());
     const FrameView queued = frame.queuedIn(scratch.fragments);
     const int count = static_cast<int>(stage.polygons().size());
     for (int index = 0; index < count; ++index) rasterizePolygon(setup, stage, index, queued, rows, scratch, nullptr);

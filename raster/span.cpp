@@ -71,7 +71,7 @@ namespace {
                                      const Edge& right, const ShadedMaterial& material, const SpanOrigin& origin,
                                      const ScreenGradients& gradients) {
     FragmentQueue queue;
-    queue.start({y, y + 1});
+    queue.start({y, y + 1}, frame.width());
     fillSpan(setup, frame.queuedIn(queue), y, left, right, material, origin, gradients);
     queue.flush();
 }
