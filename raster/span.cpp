@@ -60,18 +60,15 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
     return visible;
 }
 
-} // namespace
-
-namespace {
-
 // fillSpan for a view without a queue: the span's fragments wait in one of
 // its own, flushed before it returns. Kept apart so that the queue's storage
-// is no part of the ordinary call's stack frame.
+// is no part of the ordinary call's stack frame. A span never meets its own
+// fragments, so the queue tracks no rows, and allocates nothing.
 [[gnu::noinline]] void fillSpanAlone(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
                                      const Edge& right, const ShadedMaterial& material, const SpanOrigin& origin,
                                      const ScreenGradients& gradients) {
     FragmentQueue queue;
-    queue.start({y, y + 1}, frame.width());
+    queue.start({y, y}, 0);
     fillSpan(setup, frame.queuedIn(queue), y, left, right, material, origin, gradients);
     queue.flush();
 }
