@@ -19,22 +19,28 @@ std::uint64_t wordMask(int k, int begin, int end) {
 
 } // namespace
 
-void FragmentQueue::start(RowRange range, int width) {
+void FragmentQueue::start(RowRange range, int frameWidth) {
     fragments.count = 0;
     oneRun = false;
     rows = range;
-    wordsPerRow = (std::max(width, 0) + 63) / 64;
-    const size_t rowCount = static_cast<size_t>(std::max(0, range.end - range.begin));
-    // Grow to the tallest band and widest frame and stay: nothing allocated per band after that.
-    pending.assign(rowCount, {});
-    pendingBits.assign(rowCount * static_cast<size_t>(wordsPerRow), 0);
-    touched.clear();
-    touched.reserve(rowCount);
+    width = frameWidth;
+    tracking = false;
     // The next frame's set-up may lie where this one's did: nothing is taken over.
     material = nullptr;
     setup = nullptr;
     shading.reset();
     frame.reset();
+}
+
+void FragmentQueue::track() {
+    tracking = true;
+    wordsPerRow = (std::max(width, 0) + 63) / 64;
+    const size_t rowCount = static_cast<size_t>(std::max(0, rows.end - rows.begin));
+    // Grow to the tallest band and widest frame and stay: nothing allocated per band after that.
+    pending.assign(rowCount, {});
+    pendingBits.assign(rowCount * static_cast<size_t>(wordsPerRow), 0);
+    touched.clear();
+    touched.reserve(rowCount);
 }
 
 bool FragmentQueue::mayShare(int y, int begin, int end) const {
@@ -79,6 +85,7 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
     }
     runEnd = first + count;
     fragments.count += kept;
+    if (!tracking) track();
     if (y >= rows.begin && y < rows.end) {
         const size_t r = static_cast<size_t>(y - rows.begin);
         PendingColumns& row = pending[r];
@@ -119,7 +126,10 @@ void FragmentQueue::flush() {
                 const int row = static_cast<int>(fragments.y[i]);
                 view.storePixel(column, row, fragments.z[i], shaded.colorAt(i));
                 ++plotted;
-                if (keepRecords) view.keepRecord(column, row, shaded.recordAt(i, fragments.origin[i]));
+                if (keepRecords) {
+                    const FragmentBatch::Origin& o = fragments.origin[i];
+                    view.keepRecord(column, row, shaded.recordAt(i, {o.span, o.object, o.polygon}));
+                }
             }
         };
         if (span.record)

@@ -45,7 +45,7 @@ public:
     // plotted fragments to the frame's counters.
     void flush();
     // The shading prepare() took.
-    const SpanShading& spanShading() const { return *shading; }
+    SpanShading& spanShading() { return *shading; }
 
     // The scalar definition's storage: one fragment after the other, nothing waits.
     ShadedBatch& shadedStorage() { return shaded; }
@@ -58,6 +58,7 @@ private:
     };
     // Whether a fragment waits on row y in columns [begin, end), or might.
     bool mayShare(int y, int begin, int end) const;
+    void track();
 
     FragmentBatch fragments;
     ShadedBatch shaded;
@@ -71,6 +72,10 @@ private:
     std::vector<int> touched;
     int wordsPerRow = 0;
     RowRange rows;
+    // Whether the row storage has been sized for `rows` since start(): only once a
+    // fragment waits, so that the scalar definition, where none ever does, costs nothing.
+    bool tracking = false;
+    int width = 0;
     // While the batch is one run of consecutive columns on one row, each of them
     // kept: it is plotted as one row segment, in vector lanes.
     bool oneRun = false;

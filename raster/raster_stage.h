@@ -15,6 +15,10 @@ class BandStarts;
 
 // What one band scans in, kept from frame to frame.
 struct RasterScratch {
+    // Made without clearing: the fragment queue's batches, 17 KB a band, are
+    // written before they are read, and a frame's first draw cleared them all.
+    RasterScratch() {}
+
     ScanScratch scan;
     FragmentQueue fragments;
 };

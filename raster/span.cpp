@@ -101,8 +101,8 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     // meet swap places along their seam. Those depths are not the steps'.
     const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
     int end = rowEnd;
+    const float depthStep = (right.value[slot::depth] - left.value[slot::depth]) / n;
     if (xFirst < rowEnd && !centreDepth) {
-        const float depthStep = (right.value[slot::depth] - left.value[slot::depth]) / n;
         float depth = left.value[slot::depth];
         if (xStart < 0) depth += static_cast<float>(-xStart) * depthStep;
         end = xFirst + visibleRun(depth, depthStep, rowEnd - xFirst, depthRow + xFirst);
@@ -121,23 +121,26 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     SpanStepping stepping;
     float* const value = stepping.value;
     float* const step = stepping.step;
-    alignas(64) float ends[16];
-    for (int c = 0; c < slot::plainCount; ++c) {
-        value[c] = left.value[c];
-        ends[c] = right.value[c];
-    }
-    // The column and the spare slots (and the colour group, set below where the polygon has one).
-    for (int c = spanSlot::column; c < 16; ++c) value[c] = ends[c] = 0;
+    for (int c = 0; c < slot::plainCount; ++c) value[c] = left.value[c];
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
     value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
     value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
-    ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
-    ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
-    // A dozen divisions one after the other were the longest part of a short span's set-up.
-    if (simd)
+    if (simd) {
+        // A dozen divisions one after the other were the longest part of a short span's set-up.
+        alignas(64) float ends[16];
+        for (int c = 0; c < slot::plainCount; ++c) ends[c] = right.value[c];
+        ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
+        ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
+        // The column and the spare slots (and the colour group, set below where the polygon has one).
+        for (int c = spanSlot::column; c < 16; ++c) value[c] = ends[c] = 0;
         divideStepsSimd(stepping, ends, n);
-    else
-        divideStepsScalar(stepping, ends, n);
+    } else {
+        // One division per value, the depth's already made.
+        step[slot::depth] = depthStep;
+        for (int c = 1; c < slot::plainCount; ++c) step[c] = (right.value[c] - left.value[c]) / n;
+        step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
+        step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
+    }
     // The colour group only where the polygon has one: its set-up and its slots
     // are no cost to a polygon without. As along the edges, one reciprocal for all of it.
     const int stepped = colors ? steppedColorCount : steppedCount;
@@ -160,7 +163,8 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const float dsdx = step[slot::sOverW];
     const float dtdx = step[slot::tOverW];
 
-    const SpanShading& shading = queue.spanShading();
+    SpanShading& shading = queue.spanShading();
+    if (!simd) shading.row = {row, dsdx, dtdx};
     FragmentBatch& batch = queue.batch();
     // Counted in a local and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
@@ -189,13 +193,12 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             stepSpanScalar(stepping, count, out, colors);
             depthsAtCentres(batch.z, first, count);
             ShadedBatch& shaded = queue.shadedStorage();
+            // The "as OpenGL" shading reads the row from the batch.
+            if (setup.options.matchOpenGL) std::fill_n(batch.y, count, row);
             // One fragment at a time, as the definition reads: the test, then the shading of one that passes.
             for (int i = 0; i < count; ++i) {
                 if (!(batch.z[i] < depthRow[first + i])) continue;
-                batch.y[i] = row;
-                batch.dsdx[i] = dsdx;
-                batch.dtdx[i] = dtdx;
-                shadeFragmentScalar(shading, batch, i, shaded);
+                shadeSpanFragmentScalar(shading, batch, i, shaded);
                 if (!shaded.lit[i]) continue;
                 frame.storePixel(first + i, y, batch.z[i], shaded.colorAt(i));
                 ++plottedCount;
@@ -215,7 +218,7 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             batch.y[kept] = row;
             batch.dsdx[kept] = dsdx;
             batch.dtdx[kept] = dtdx;
-            if (shading.record) batch.origin[kept] = origin;
+            if (shading.record) batch.origin[kept] = {origin.span, origin.object, origin.polygon};
             ++kept;
         }
         queue.commit(kept - tail, y, first, count);

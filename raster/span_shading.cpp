@@ -135,17 +135,22 @@ void FragmentBatch::padToWidestLanes() {
         for (float* c : color) c[i] = c[last];
 }
 
-void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+namespace {
+
+// Both entries' body, inlined into each so that each reads its row and steps
+// straight from where they are kept.
+[[gnu::always_inline]] inline void shadeFragmentAt(const SpanShading& span, const FragmentBatch& batch, int i,
+                                                   const SpanRow& row, ShadedBatch& out) {
     if (span.options.matchOpenGL) return shadeFragmentAsOpenGL(span, batch, i, out);
     const Scene& scene = span.scene;
     const Material& material = span.material;
     const Vector3 texOverW = batch.texOverWAt(i);
     const Vector3 normal = batch.normalAt(i);
     const std::optional<FragmentPlace> place =
-        placeFragment(scene, span.frame.width(), span.frame.height(), span.eye, batch.x[i], batch.y[i], batch.z[i]);
+        placeFragment(scene, span.frame.width(), span.frame.height(), span.eye, batch.x[i], row.y, batch.z[i]);
     float lod = lodUntextured;
     const Color surfaceColor =
-        material.colorTexture ? sampleTexture(texOverW, batch.dsdx[i], batch.dtdx[i], batch.rowStep[0][i],
+        material.colorTexture ? sampleTexture(texOverW, row.dsdx, row.dtdx, batch.rowStep[0][i],
                                               batch.rowStep[1][i], *material.colorTexture, span.options.mipmapping,
                                               &lod)
         : material.vertexColors ? batch.colorAt(i)
@@ -173,6 +178,16 @@ void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, in
         out.color[2][i] = lit->b;
         out.color[3][i] = lit->a;
     }
+}
+
+} // namespace
+
+void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+    shadeFragmentAt(span, batch, i, {batch.y[i], batch.dsdx[i], batch.dtdx[i]}, out);
+}
+
+void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+    shadeFragmentAt(span, batch, i, span.row, out);
 }
 
 void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out) {

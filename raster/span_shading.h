@@ -23,6 +23,13 @@ constexpr int widestLanes = 16;
 // next multiple of widestLanes past the last fragment of a full batch.
 constexpr int batchRoom = shadingBatch + widestLanes;
 
+// What a fragment takes from its span: its row and the per-column steps of s/w and t/w.
+struct SpanRow {
+    float y = 0;
+    float dsdx = 0;
+    float dtdx = 0;
+};
+
 // What every fragment of a batch shares: the frame's set-up and one polygon's
 // material, so that the fragments of many spans, and of consecutive polygons
 // of one material, are shaded together.
@@ -40,6 +47,9 @@ struct SpanShading {
     RasterOptions options{};
     // The polygon's planes: values at the pixel centre and OpenGL's level of detail, for the "as OpenGL" shading only.
     ScreenGradients gradients{};
+    // The span the scalar definition fills one fragment after the other
+    // (shadeSpanFragmentScalar); batches carry each fragment's own.
+    SpanRow row{};
 };
 
 // Up to shadingBatch fragments with the values span filling stepped to, one
@@ -61,8 +71,12 @@ struct FragmentBatch {
     alignas(64) float y[batchRoom];
     alignas(64) float dsdx[batchRoom];
     alignas(64) float dtdx[batchRoom];
-    // Only where records are kept.
-    SpanOrigin origin[batchRoom];
+    // Each fragment's span origin, only where records are kept. Plain numbers,
+    // not SpanOrigin: its defaults made every band's scratch clear these when made.
+    struct Origin {
+        std::int32_t span, object, polygon;
+    };
+    Origin origin[batchRoom];
     bool colors = false;
 
     // Callers keep count below shadingBatch.
@@ -157,6 +171,11 @@ void buildMaterialTables(const Material& material, VectorTables& tables);
 void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out);
 // Fragment i of the batch alone, as shadeBatchScalar shades it.
 void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
+// The same for fragment i of the span `span.row`, its row and steps taken from
+// there rather than from the batch: span filling's one fragment after the
+// other, which stores nothing per fragment that it need not (the "as OpenGL"
+// shading reads the row from the batch all the same).
+void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
 
 // The same bits through Highway's vector code for the best instruction set the
 // processor has (chosen on the first call); pads the batch first. `tables` are
