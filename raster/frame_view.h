@@ -6,6 +6,8 @@
 
 namespace rv {
 
+class FragmentQueue;
+
 // What the drawing stages write into: a FrameBuffer's depth, kept colours and
 // records, borrowed, with the draw's sink and counters of the view's own choosing. It
 // cannot resize or drop anything, so bands on several threads can each hold one
@@ -23,6 +25,16 @@ public:
     PixelSink* output() const { return sink; }
     RenderStats& stats() const { return *counts; }
     bool keepsRecords() const { return recordPixels != nullptr; }
+    // Where span filling leaves the fragments that passed their depth test, to
+    // be shaded and plotted with those of the spans after (null: each span
+    // shades and plots its own before it returns).
+    FragmentQueue* queue() const { return pending; }
+    // This view, with span filling's fragments waiting in `waiting` until it is flushed.
+    FrameView queuedIn(FragmentQueue& waiting) const {
+        FrameView view = *this;
+        view.pending = &waiting;
+        return view;
+    }
 
     void beginSpan() const {
         ++counts->spans;
@@ -77,6 +89,7 @@ private:
     InspectionRecord* recordPixels;
     PixelSink* sink;
     RenderStats* counts;
+    FragmentQueue* pending = nullptr;
 };
 
 } // namespace rv

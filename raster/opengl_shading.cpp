@@ -15,7 +15,7 @@ void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, 
     // values to the pixel's lower left corner, half a texel off wherever a
     // texture is magnified, and the texture then looks shifted by that half.
     const ScreenGradients& planes = span.gradients;
-    const float centreX = batch.x[i] + 0.5f, centreY = span.y + 0.5f;
+    const float centreX = batch.x[i] + 0.5f, centreY = batch.y[i] + 0.5f;
     const Vector3 texOverW = planes.exact ? texOverWAt(planes, centreX, centreY) : batch.texOverWAt(i);
     const float q = texOverW.z;
     const float s = texOverW.x / q;
@@ -26,7 +26,7 @@ void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, 
         const bool mipmapping = span.options.mipmapping;
         const float lambda =
             !mipmapping    ? 0
-            : planes.exact ? quadLevelOfDetail(planes, static_cast<int>(batch.x[i]), static_cast<int>(span.y),
+            : planes.exact ? quadLevelOfDetail(planes, static_cast<int>(batch.x[i]), static_cast<int>(batch.y[i]),
                                                texture->width, texture->height)
                            : openGLLevelOfDetail(texCoordDerivatives(planes, texOverW), texture->width,
                                                  texture->height);

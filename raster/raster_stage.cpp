@@ -35,6 +35,10 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     const std::span<const ScreenPolygon> polygons = stage.polygons();
     const std::span<const size_t> objectStart = stage.objectStarts();
     size_t object = 0;
+    // Span filling leaves the fragments that pass their depth test waiting here,
+    // to be shaded with those of the spans and polygons after.
+    scratch.fragments.start(rows, frame.width());
+    const FrameView queued = frame.queuedIn(scratch.fragments);
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
         if (i + cornersAhead < count) {
@@ -48,9 +52,10 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         // Polygons come in ascending order: their object only ever moves on.
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
-        scanPolygon(polygon.outline, setup, frame, stage.material(o), rows, {o, p}, scratch.scan,
+        scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan,
                     starts ? starts->at(p, rows.begin) : nullptr);
     }
+    scratch.fragments.flush();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "raster/edge.h"
+#include "raster/fragment_queue.h"
 #include "raster/frame_view.h"
 #include "raster/scanline.h"
 #include "raster/vertex_stage.h"
@@ -14,7 +15,12 @@ class BandStarts;
 
 // What one band scans in, kept from frame to frame.
 struct RasterScratch {
+    // Made without clearing: the fragment queue's batches, 17 KB a band, are
+    // written before they are read, and a frame's first draw cleared them all.
+    RasterScratch() {}
+
     ScanScratch scan;
+    FragmentQueue fragments;
 };
 
 // The raster stage over `rows` of the frame: the polygons `which` (indices into

@@ -40,25 +40,27 @@ struct Place {
 };
 
 // transform(projection inverse, {ndcX, ndcY, z, 1}) then transform(modelview inverse, q), half by half.
-HWY_INLINE void unproject(const PlacementTable& c, const double* rowTimesY, VD x, VD z, VD p[4]) {
+HWY_INLINE void unproject(const PlacementTable& c, VD x, VD y, VD z, VD p[4]) {
     VD q[4];
     for (int r = 0; r < 4; ++r) {
         const double* m = c.projection + r * 4;
         // m[3] * 1 is m[3] itself.
-        q[r] = roundToFloat(hn::Set(dd, m[0]) * x + hn::Set(dd, rowTimesY[r]) + hn::Set(dd, m[2]) * z +
+        q[r] = roundToFloat(hn::Set(dd, m[0]) * x + hn::Set(dd, m[1]) * y + hn::Set(dd, m[2]) * z +
                             hn::Set(dd, m[3]));
     }
     for (int r = 0; r < 4; ++r) p[r] = row(c.modelview + r * 4, q[0], q[1], q[2], q[3]);
 }
 
-HWY_INLINE Place placeFragments(const PlacementTable& c, const double* rowTimesY, const V3& eye, VF x, VF z,
-                                MF& lit) {
+// Each lane at its own row: a batch holds the fragments of several spans.
+HWY_INLINE Place placeFragments(const PlacementTable& c, VF x, VF y, const V3& eye, VF z, MF& lit) {
     const VF ndcX = x / constant(c.width) * constant(2) - constant(1);
+    const VF ndcY = y / constant(c.height) * constant(2) - constant(1);
     const Wide wx = widen(ndcX);
+    const Wide wy = widen(ndcY);
     const Wide wz = widen(z);
     VD lo[4], hi[4];
-    unproject(c, rowTimesY, wx.lo, wz.lo, lo);
-    unproject(c, rowTimesY, wx.hi, wz.hi, hi);
+    unproject(c, wx.lo, wy.lo, wz.lo, lo);
+    unproject(c, wx.hi, wy.hi, wz.hi, hi);
     const VF px = narrow(lo[0], hi[0]), py = narrow(lo[1], hi[1]), pz = narrow(lo[2], hi[2]);
     const VF pw = narrow(lo[3], hi[3]);
     Place place{{px / pw, py / pw, pz / pw}, {}};

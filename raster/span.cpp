@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
-#include "raster/batch_plotting.h"
+#include "raster/fragment_queue.h"
 #include "raster/pixel_index.h"
 #include "raster/span_shading.h"
 #include "raster/span_stepping.h"
@@ -61,6 +60,19 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
     return visible;
 }
 
+// fillSpan for a view without a queue: the span's fragments wait in one of
+// its own, flushed before it returns. Kept apart so that the queue's storage
+// is no part of the ordinary call's stack frame. A span never meets its own
+// fragments, so the queue tracks no rows, and allocates nothing.
+[[gnu::noinline]] void fillSpanAlone(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
+                                     const Edge& right, const ShadedMaterial& material, const SpanOrigin& origin,
+                                     const ScreenGradients& gradients) {
+    FragmentQueue queue;
+    queue.start({y, y}, 0);
+    fillSpan(setup, frame.queuedIn(queue), y, left, right, material, origin, gradients);
+    queue.flush();
+}
+
 } // namespace
 
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
@@ -71,21 +83,64 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
     const int xEnd = columnOf(right.x);
     const float n = static_cast<float>(xEnd - xStart);
     if (n == 0) return;
+    if (!frame.queue()) return fillSpanAlone(setup, frame, y, left, right, shadedMaterial, origin, gradients);
+    FragmentQueue& queue = *frame.queue();
+    const int rowEnd = std::min(xEnd, frame.width());
+    const int xFirst = std::max(xStart, 0);
+    // Pending fragments of this row's columns are plotted before any of the span is depth-tested.
+    queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, rowEnd);
+    const float* const depthRow = frame.depthRow(y);
+    frame.beginSpan();
+    if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
+
+    // Depth first, with the same operations as every other value below: the
+    // hidden end of a span, often all of it, costs one look at each depth there
+    // and none of the rest of the set-up.
+    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
+    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
+    // meet swap places along their seam. Those depths are not the steps'.
+    const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
+    int end = rowEnd;
+    const float depthStep = (right.value[slot::depth] - left.value[slot::depth]) / n;
+    if (xFirst < rowEnd && !centreDepth) {
+        float depth = left.value[slot::depth];
+        if (xStart < 0) depth += static_cast<float>(-xStart) * depthStep;
+        end = xFirst + visibleRun(depth, depthStep, rowEnd - xFirst, depthRow + xFirst);
+    }
+    // A sink takes the span's points inside its bracket, and the "as OpenGL"
+    // shading reads this polygon's planes: both are shaded span by span.
+    const bool spanBySpan = frame.output() || setup.options.matchOpenGL;
+    if (xFirst >= end) {
+        frame.endSpan();
+        return;
+    }
 
     // Every value steps across the span by its own difference over the n columns.
     const bool colors = shadedMaterial.material.vertexColors;
+    const bool simd = setup.options.simd;
     SpanStepping stepping;
     float* const value = stepping.value;
     float* const step = stepping.step;
-    for (int c = 0; c < slot::plainCount; ++c) {
-        value[c] = left.value[c];
-        step[c] = (right.value[c] - left.value[c]) / n;
-    }
+    for (int c = 0; c < slot::plainCount; ++c) value[c] = left.value[c];
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
     value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
     value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
-    step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
-    step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
+    if (simd) {
+        // A dozen divisions one after the other were the longest part of a short span's set-up.
+        alignas(64) float ends[16];
+        for (int c = 0; c < slot::plainCount; ++c) ends[c] = right.value[c];
+        ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
+        ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
+        // The column and the spare slots (and the colour group, set below where the polygon has one).
+        for (int c = spanSlot::column; c < 16; ++c) value[c] = ends[c] = 0;
+        divideStepsSimd(stepping, ends, n);
+    } else {
+        // One division per value, the depth's already made.
+        step[slot::depth] = depthStep;
+        for (int c = 1; c < slot::plainCount; ++c) step[c] = (right.value[c] - left.value[c]) / n;
+        step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
+        step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
+    }
     // The colour group only where the polygon has one: its set-up and its slots
     // are no cost to a polygon without. As along the edges, one reciprocal for all of it.
     const int stepped = colors ? steppedColorCount : steppedCount;
@@ -96,77 +151,54 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             step[spanSlotOf(c)] = (right.value[c] - left.value[c]) * perColumn;
         }
     }
-    int x = xStart;
     if (xStart < 0) {
         const float k = static_cast<float>(-xStart);
         for (int c = 0; c < stepped; ++c)
             if (c != spanSlot::column) value[c] += k * step[c];
-        x = 0;
     }
+    int x = xFirst;
     value[spanSlot::column] = static_cast<float>(x);
     step[spanSlot::column] = 1;
+    const float row = static_cast<float>(y);
+    const float dsdx = step[slot::sOverW];
+    const float dtdx = step[slot::tOverW];
 
-    const bool simd = setup.options.simd;
-    const SpanShading shading{setup.scene,
-                              frame,
-                              static_cast<float>(y),
-                              setup.eye,
-                              shadedMaterial.material,
-                              step[slot::sOverW],
-                              step[slot::tOverW],
-                              frame.keepsRecords(),
-                              setup.options,
-                              gradients};
-    const VectorTables& tables = shadedMaterial.tables;
-    FragmentBatch batch;
-    ShadedBatch shaded;
-    // Where each stepped value goes in the batch, by span slot.
-    float* const out[steppedColorCount] = {batch.z,         batch.texOverW[0], batch.texOverW[1], batch.texOverW[2],
-                                           batch.normal[0], batch.normal[1],   batch.normal[2],   batch.rowStep[0],
-                                           batch.rowStep[1], batch.x,          batch.color[0],    batch.color[1],
-                                           batch.color[2],  batch.color[3]};
-    batch.colors = colors;
-    // A frame that goes only to memory takes a whole batch's depth test and
-    // plotting in vector lanes; a sink takes its points one by one, and records
-    // go with the pixels that pass.
-    const bool plotInLanes = simd && !frame.output() && !shading.record;
-    float* const depthRow = frame.depthRow(y);
-
-    const int rowEnd = std::min(xEnd, frame.width());
-    // Counted in locals and added once per span: the counters sit behind the view's
+    SpanShading& shading = queue.spanShading();
+    if (!simd) shading.row = {row, dsdx, dtdx};
+    FragmentBatch& batch = queue.batch();
+    // Counted in a local and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
     long plottedCount = 0;
-    frame.beginSpan();
-    if (x < rowEnd) frame.stats().fragmentsCovered += rowEnd - x;
-    // The hidden end of a span, often all of it, costs one look at each depth there.
-    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
-    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
-    // meet swap places along their seam. Those depths are not the steps'.
-    const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
-    const float centreY = static_cast<float>(y) + 0.5f;
-    auto depthsAtCentres = [&](int from, int count) {
+    const float centreY = row + 0.5f;
+    auto depthsAtCentres = [&](float* z, int from, int count) {
         if (!centreDepth) return;
-        for (int i = 0; i < count; ++i)
-            batch.z[i] = depthAt(gradients, static_cast<float>(from + i) + 0.5f, centreY);
+        for (int i = 0; i < count; ++i) z[i] = depthAt(gradients, static_cast<float>(from + i) + 0.5f, centreY);
     };
-    const int end = x >= rowEnd    ? rowEnd
-                    : centreDepth ? rowEnd
-                                  : x + visibleRun(value[slot::depth], step[slot::depth], rowEnd - x, depthRow + x);
     while (x < end) {
         // The steps stay one after the other, in float, as they always were: in vector
         // lanes all values of a fragment advance together. A fragment without lighting
         // is dropped and the span goes on; its depth entry stays as it was.
         const int first = x;
-        const int count = std::min(shadingBatch, end - x);
-        batch.count = count;
+        // Where the fragments go: after those already waiting.
+        const int tail = batch.count;
+        const int count = std::min(queue.room(), end - x);
         x += count;
+        float* const out[steppedColorCount] = {
+            batch.z + tail,         batch.texOverW[0] + tail, batch.texOverW[1] + tail, batch.texOverW[2] + tail,
+            batch.normal[0] + tail, batch.normal[1] + tail,   batch.normal[2] + tail,   batch.rowStep[0] + tail,
+            batch.rowStep[1] + tail, batch.x + tail,          batch.color[0] + tail,    batch.color[1] + tail,
+            batch.color[2] + tail,  batch.color[3] + tail};
         if (!simd) {
+            // Nothing waits in the scalar definition: the batch is empty here.
             stepSpanScalar(stepping, count, out, colors);
-            depthsAtCentres(first, count);
+            depthsAtCentres(batch.z, first, count);
+            ShadedBatch& shaded = queue.shadedStorage();
+            // The "as OpenGL" shading reads the row from the batch.
+            if (setup.options.matchOpenGL) std::fill_n(batch.y, count, row);
             // One fragment at a time, as the definition reads: the test, then the shading of one that passes.
             for (int i = 0; i < count; ++i) {
                 if (!(batch.z[i] < depthRow[first + i])) continue;
-                shadeFragmentScalar(shading, batch, i, shaded);
+                shadeSpanFragmentScalar(shading, batch, i, shaded);
                 if (!shaded.lit[i]) continue;
                 frame.storePixel(first + i, y, batch.z[i], shaded.colorAt(i));
                 ++plottedCount;
@@ -175,38 +207,23 @@ void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge
             continue;
         }
         stepSpanSimd(stepping, count, out, colors);
-        depthsAtCentres(first, count);
-        // Only the fragments nearer than what their pixels hold now go on to be
-        // shaded. The columns of a span differ, so nothing stored between this test
-        // and plotting can change its answer.
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!(batch.z[i] < depthRow[first + i])) continue;
+        depthsAtCentres(batch.z + tail, first, count);
+        // Only the fragments nearer than what their pixels hold now wait to be
+        // shaded. No fragment of these pixels waits (prepare() saw to that), and the
+        // columns of a span differ, so nothing stored before plotting can change the answer.
+        int kept = tail;
+        for (int i = tail; i < tail + count; ++i) {
+            if (!(batch.z[i] < depthRow[first + i - tail])) continue;
             if (kept != i) moveFragment(batch, i, kept);
+            batch.y[kept] = row;
+            batch.dsdx[kept] = dsdx;
+            batch.dtdx[kept] = dtdx;
+            if (shading.record) batch.origin[kept] = {origin.span, origin.object, origin.polygon};
             ++kept;
         }
-        if (kept == 0) continue;
-        batch.count = kept;
-        shadeBatch(shading, tables, batch, shaded);
-        if (plotInLanes && kept == count) {
-            plottedCount += plotBatchSimd(depthRow, frame.colorRow(y), first, batch.z, shaded, 0, count).plotted;
-            continue;
-        }
-        // The record test is made once per batch, as a type: without records, plotting costs what it always did.
-        auto plot = [&](auto keepRecords) {
-            for (int i = 0; i < kept; ++i) {
-                if (!shaded.lit[i]) continue;
-                const int column = static_cast<int>(batch.x[i]);
-                frame.storePixel(column, y, batch.z[i], shaded.colorAt(i));
-                ++plottedCount;
-                if (keepRecords) frame.keepRecord(column, y, shaded.recordAt(i, origin));
-            }
-        };
-        if (shading.record)
-            plot(std::true_type{});
-        else
-            plot(std::false_type{});
+        queue.commit(kept - tail, y, first, count);
     }
+    if (spanBySpan) queue.flush();
     frame.endSpan();
     frame.stats().fragmentsPlotted += plottedCount;
 }

@@ -17,6 +17,10 @@ constexpr float bumpScale = 0.05f;
 // columns. A fragment is depth-tested before it is shaded, and only one that
 // passes is shaded: shading never changes a fragment's depth, so this gives the
 // picture of shading every fragment first, without paying for the hidden ones.
+// Where the frame's view has a queue (FrameView::queue()), the fragments that
+// pass wait there, to be shaded and plotted with those of later spans when it
+// is full, the material changes, a later span may share their pixels, or its
+// owner flushes it; without one, the span's own are plotted before it returns.
 // A fragment without lighting (zero normal, at the eye or a light) is dropped
 // and leaves its pixel as it was. A non-empty span opens one bracket on the
 // frame's output, even when clipping leaves no pixel in it. `origin` goes into

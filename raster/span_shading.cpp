@@ -41,23 +41,18 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
 
-    // Projection row r times the row's ndc y: exact in double, the same for the whole span.
-    const float ndcY = span.y / tables.placement.height * 2 - 1;
-    double rowTimesY[4];
-    for (int r = 0; r < 4; ++r) rowTimesY[r] = tables.placement.projection[r * 4 + 1] * ndcY;
-
     for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(tables.placement, rowTimesY, eye, hn::Load(df, batch.x + i),
-                                           hn::Load(df, batch.z + i), lit);
+        const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+                                           eye, hn::Load(df, batch.z + i), lit);
         const V3 texOverW = load3(batch.texOverW, i);
         const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
         VF lod = constant(lodUntextured);
         const Rgba surface =
             material.colorTexture
                 ? sampleTexture(tables.levels, span.options.mipmapping, texOverW.z, s, t,
-                                {span.dsdx, span.dtdx, hn::Load(df, batch.rowStep[0] + i),
-                                 hn::Load(df, batch.rowStep[1] + i)},
+                                {hn::Load(df, batch.dsdx + i), hn::Load(df, batch.dtdx + i),
+                                 hn::Load(df, batch.rowStep[0] + i), hn::Load(df, batch.rowStep[1] + i)},
                                 lod)
             : material.vertexColors ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
                                            hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
@@ -105,10 +100,13 @@ HWY_AFTER_NAMESPACE();
 
 namespace rv {
 
-void FragmentBatch::append(float column, float depth, const Vector3& tex, const Vector3& n, float rowStepS,
-                           float rowStepT) {
+void FragmentBatch::append(float column, float row, float depth, const Vector3& tex, const Vector3& n,
+                           float rowStepS, float rowStepT, float columnStepS, float columnStepT) {
     const int i = count++;
     x[i] = column;
+    y[i] = row;
+    dsdx[i] = columnStepS;
+    dtdx[i] = columnStepT;
     z[i] = depth;
     texOverW[0][i] = tex.x;
     texOverW[1][i] = tex.y;
@@ -124,6 +122,9 @@ void FragmentBatch::padToWidestLanes() {
     const int last = count - 1;
     for (int i = count; i % widestLanes != 0; ++i) {
         x[i] = x[last];
+        y[i] = y[last];
+        dsdx[i] = dsdx[last];
+        dtdx[i] = dtdx[last];
         z[i] = z[last];
         for (float* c : texOverW) c[i] = c[last];
         for (float* c : normal) c[i] = c[last];
@@ -134,17 +135,22 @@ void FragmentBatch::padToWidestLanes() {
         for (float* c : color) c[i] = c[last];
 }
 
-void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+namespace {
+
+// Both entries' body, inlined into each so that each reads its row and steps
+// straight from where they are kept.
+[[gnu::always_inline]] inline void shadeFragmentAt(const SpanShading& span, const FragmentBatch& batch, int i,
+                                                   const SpanRow& row, ShadedBatch& out) {
     if (span.options.matchOpenGL) return shadeFragmentAsOpenGL(span, batch, i, out);
     const Scene& scene = span.scene;
     const Material& material = span.material;
     const Vector3 texOverW = batch.texOverWAt(i);
     const Vector3 normal = batch.normalAt(i);
     const std::optional<FragmentPlace> place =
-        placeFragment(scene, span.frame.width(), span.frame.height(), span.eye, batch.x[i], span.y, batch.z[i]);
+        placeFragment(scene, span.frame.width(), span.frame.height(), span.eye, batch.x[i], row.y, batch.z[i]);
     float lod = lodUntextured;
     const Color surfaceColor =
-        material.colorTexture ? sampleTexture(texOverW, span.dsdx, span.dtdx, batch.rowStep[0][i],
+        material.colorTexture ? sampleTexture(texOverW, row.dsdx, row.dtdx, batch.rowStep[0][i],
                                               batch.rowStep[1][i], *material.colorTexture, span.options.mipmapping,
                                               &lod)
         : material.vertexColors ? batch.colorAt(i)
@@ -172,6 +178,16 @@ void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, in
         out.color[2][i] = lit->b;
         out.color[3][i] = lit->a;
     }
+}
+
+} // namespace
+
+void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+    shadeFragmentAt(span, batch, i, {batch.y[i], batch.dsdx[i], batch.dtdx[i]}, out);
+}
+
+void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+    shadeFragmentAt(span, batch, i, span.row, out);
 }
 
 void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out) {

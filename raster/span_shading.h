@@ -19,45 +19,69 @@ struct Material;
 // and its results stay in the first-level cache.
 constexpr int shadingBatch = 128;
 constexpr int widestLanes = 16;
+// A batch's room for fragments: span stepping writes whole vectors, up to the
+// next multiple of widestLanes past the last fragment of a full batch.
+constexpr int batchRoom = shadingBatch + widestLanes;
 
-// What every fragment of one span shares.
+// What a fragment takes from its span: its row and the per-column steps of s/w and t/w.
+struct SpanRow {
+    float y = 0;
+    float dsdx = 0;
+    float dtdx = 0;
+};
+
+// What every fragment of a batch shares: the frame's set-up and one polygon's
+// material, so that the fragments of many spans, and of consecutive polygons
+// of one material, are shaded together.
 struct SpanShading {
     const Scene& scene;
     // Its size turns window positions back into device coordinates.
     const FrameView& frame;
-    float y;
     Vector3 eye;
     // The polygon's: its diffuse colour (where it has neither colour texture nor
     // vertex colours), specular colour, shininess and maps.
     const Material& material;
-    // Per-column steps of s/w and t/w.
-    float dsdx;
-    float dtdx;
     // Also fill ShadedBatch's records: what the false-colour views of the frame show.
     bool record = false;
     // The frame's, as read from the scene when it started.
     RasterOptions options{};
     // The polygon's planes: values at the pixel centre and OpenGL's level of detail, for the "as OpenGL" shading only.
     ScreenGradients gradients{};
+    // The span the scalar definition fills one fragment after the other
+    // (shadeSpanFragmentScalar); batches carry each fragment's own.
+    SpanRow row{};
 };
 
-// Up to shadingBatch consecutive fragments of a span with the values span filling
-// stepped to, one array per component so that vector lanes load them directly.
+// Up to shadingBatch fragments with the values span filling stepped to, one
+// array per component so that vector lanes load them directly. They may come
+// from several spans: each fragment carries its row and its span's per-column
+// texture steps, and its span's origin where records are kept.
 struct FragmentBatch {
     int count = 0;
-    alignas(64) float x[shadingBatch];
-    alignas(64) float z[shadingBatch];
-    alignas(64) float texOverW[3][shadingBatch];
-    alignas(64) float normal[3][shadingBatch];
+    alignas(64) float x[batchRoom];
+    alignas(64) float z[batchRoom];
+    alignas(64) float texOverW[3][batchRoom];
+    alignas(64) float normal[3][batchRoom];
     // Per-row steps of s/w and t/w, blended across the span.
-    alignas(64) float rowStep[2][shadingBatch];
+    alignas(64) float rowStep[2][batchRoom];
     // The interpolated vertex colour (r, g, b, a), only for a polygon with vertex
     // colours (`colors`); left unwritten otherwise.
-    alignas(64) float color[4][shadingBatch];
+    alignas(64) float color[4][batchRoom];
+    // The fragment's row, and its span's per-column steps of s/w and t/w.
+    alignas(64) float y[batchRoom];
+    alignas(64) float dsdx[batchRoom];
+    alignas(64) float dtdx[batchRoom];
+    // Each fragment's span origin, only where records are kept. Plain numbers,
+    // not SpanOrigin: its defaults made every band's scratch clear these when made.
+    struct Origin {
+        std::int32_t span, object, polygon;
+    };
+    Origin origin[batchRoom];
     bool colors = false;
 
     // Callers keep count below shadingBatch.
-    void append(float column, float depth, const Vector3& tex, const Vector3& n, float rowStepS, float rowStepT);
+    void append(float column, float row, float depth, const Vector3& tex, const Vector3& n, float rowStepS,
+                float rowStepT, float columnStepS, float columnStepT);
     // Copies the last fragment into the lanes up to the next multiple of widestLanes:
     // vector groups then read only initialised values (memcheck flags anything else).
     void padToWidestLanes();
@@ -72,7 +96,7 @@ struct ShadedBatch {
     alignas(64) float color[4][shadingBatch];
     // All bits set for a lit fragment, 0 for one dropped for a zero-length vector.
     alignas(64) std::int32_t lit[shadingBatch];
-    // Only when the span asks for records, and only for lit fragments: the level of
+    // Only when the frame keeps records, and only for lit fragments: the level of
     // detail the colour texture was sampled at (or a marker), the perspective-correct
     // texture coordinates, and the normalised normal the fragment was lit with.
     alignas(64) float lod[shadingBatch];
@@ -88,8 +112,8 @@ struct ShadedBatch {
     }
 };
 
-// What the vector shading reads that stays the same along a span, built once
-// per span (buildVectorTables) rather than for every batch.
+// What the vector shading reads that stays the same for a polygon, built once
+// per frame and material (buildVectorTables) rather than for every batch.
 struct PlacementTable {
     // Both inverses, element (r, c) at r * 4 + c, widened exactly.
     double projection[16];
@@ -130,11 +154,11 @@ struct VectorTables {
     PlacementTable placement;
     LevelTable levels;
     BumpTable bumps;
-    // False for a texture with more levels than the table holds: the span is shaded by the scalar code.
+    // False for a texture with more levels than the table holds: the batch is shaded by the scalar code.
     bool usable = true;
 };
 
-// The tables for `span`.
+// The tables for `span`'s material and frame.
 void buildVectorTables(const SpanShading& span, VectorTables& tables);
 // The parts of them that stay the same for a whole frame: the placement, for a
 // width x height frame of `scene`, and the lookup tables of one material.
@@ -147,10 +171,15 @@ void buildMaterialTables(const Material& material, VectorTables& tables);
 void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out);
 // Fragment i of the batch alone, as shadeBatchScalar shades it.
 void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
+// The same for fragment i of the span `span.row`, its row and steps taken from
+// there rather than from the batch: span filling's one fragment after the
+// other, which stores nothing per fragment that it need not (the "as OpenGL"
+// shading reads the row from the batch all the same).
+void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
 
 // The same bits through Highway's vector code for the best instruction set the
 // processor has (chosen on the first call); pads the batch first. `tables` are
-// buildVectorTables' for this span.
+// buildVectorTables' for this material and frame.
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
 
 // shadeBatchSimd, or shadeBatchScalar where the frame's options ask for the

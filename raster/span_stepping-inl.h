@@ -26,6 +26,10 @@ inline void StepSpan(SpanStepping& stepping, int count, float* const out[stepped
     stepSpanScalar(stepping, count, out, colors);
 }
 
+inline void DivideSteps(SpanStepping& stepping, const float ends[16], float n) {
+    divideStepsScalar(stepping, ends, n);
+}
+
 #else
 
 namespace span_stepping_detail {
@@ -85,6 +89,9 @@ template <class DF> HWY_INLINE void transpose(DF df, hn::Vec<DF>* rows) {
 
 } // namespace span_stepping_detail
 
+// Fewer fragments than this are stepped by the scalar code.
+constexpr int shortSpan = 4;
+
 template <size_t valueCount>
 HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const out[steppedColorCount]) {
     const hn::ScalableTag<float> df;
@@ -118,7 +125,19 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const o
     for (size_t k = 0; k < chunks; ++k) hn::Store(value[k], df, stepping.value + k * L);
 }
 
+// The subtraction and division per lane are the scalar ones, element by element.
+inline void DivideSteps(SpanStepping& stepping, const float ends[16], float n) {
+    const hn::ScalableTag<float> df;
+    const auto by = hn::Set(df, n);
+    for (size_t k = 0; k < 16; k += hn::Lanes(df))
+        hn::Store(hn::Div(hn::Sub(hn::LoadU(df, ends + k), hn::Load(df, stepping.value + k)), by), df,
+                  stepping.step + k);
+}
+
 inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
+    // The spans of small triangles have a fragment or two: a whole transpose for
+    // them cost more than the scalar additions, which give the same bits.
+    if (count < shortSpan) return stepSpanScalar(stepping, count, out, colors);
     // The colour slots only where a polygon has them: on four lanes they take a
     // vector of their own, which no other polygon should step.
     if (colors)

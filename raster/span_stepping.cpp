@@ -7,6 +7,8 @@
 #include "raster/span_stepping-inl.h"
 
 #if HWY_ONCE
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace rv {
@@ -24,7 +26,25 @@ void stepSpanScalar(SpanStepping& stepping, int count, float* const out[steppedC
         step(std::make_index_sequence<steppedCount>{});
 }
 
+void divideStepsScalar(SpanStepping& stepping, const float ends[16], float n) {
+    for (int c = 0; c < 16; ++c) stepping.step[c] = (ends[c] - stepping.value[c]) / n;
+}
+
 HWY_EXPORT(StepSpan);
+HWY_EXPORT(DivideSteps);
+
+void divideStepsSimd(SpanStepping& stepping, const float ends[16], float n) {
+    // Dividing by a whole power of two is multiplying by its reciprocal, which is
+    // exact: both round the same real number. The spans of small triangles, one
+    // or two columns wide, then cost no division at all.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(n);
+    if ((bits & 0x7fffffu) == 0 && n != 0) {
+        const float reciprocal = 1 / n;
+        for (int c = 0; c < 16; ++c) stepping.step[c] = (ends[c] - stepping.value[c]) * reciprocal;
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(DivideSteps)(stepping, ends, n);
+}
 
 void stepSpanSimd(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
     HWY_DYNAMIC_DISPATCH(StepSpan)(stepping, count, out, colors);

@@ -25,10 +25,19 @@ constexpr int steppedColorCount = steppedCount + (slot::count - slot::plainCount
 constexpr int spanSlotOf(int vertexSlot) {
     return vertexSlot < slot::plainCount ? vertexSlot : vertexSlot - slot::plainCount + spanSlot::colors;
 }
+// Not cleared when made (SpanStepping{} clears it): span filling sets every
+// slot itself, and clearing them first cost a tenth of a short span's set-up.
 struct SpanStepping {
-    alignas(64) float value[16] = {};
-    alignas(64) float step[16] = {};
+    alignas(64) float value[16];
+    alignas(64) float step[16];
 };
+
+// Each value's step across a span of n columns: step[c] = (ends[c] - value[c]) / n
+// for all 16 slots, one division each.
+void divideStepsScalar(SpanStepping& stepping, const float ends[16], float n);
+// The same bits in one vector division (or two or four); across a whole power
+// of two columns, by multiplying with its reciprocal, which is exact.
+void divideStepsSimd(SpanStepping& stepping, const float ends[16], float n);
 
 // The first steppedCount values, or with `colors` steppedColorCount of them:
 // fragment i of the `count` written gets value[c] in out[c][i], then every value

@@ -109,8 +109,8 @@ HWY_INLINE Rgba sampleNearest(const LevelTable& t, VF s, VF t0) {
 }
 
 struct Footprint {
-    float dsdx;
-    float dtdx;
+    VF dsdx;
+    VF dtdx;
     VF dsdy;
     VF dtdy;
 };
@@ -123,7 +123,7 @@ HWY_INLINE Rgba sampleTexture(const LevelTable& t, bool mipmapping, VF q, VF s, 
         lodUsed = constant(lodMipmappingOff);
         return sampleNearest(t, s, t0);
     }
-    const VF sx = constant(steps.dsdx) / q, tx = constant(steps.dtdx) / q;
+    const VF sx = steps.dsdx / q, tx = steps.dtdx / q;
     const VF sy = steps.dsdy / q, ty = steps.dtdy / q;
     const VF texels = constant(t.texels);
     const VF area = hn::Abs(texels * sx * ty - texels * tx * sy);

@@ -89,7 +89,7 @@ struct V3 {
     VF x, y, z;
 };
 
-HWY_INLINE V3 load3(const float (&c)[3][shadingBatch], int i) {
+HWY_INLINE V3 load3(const float (&c)[3][batchRoom], int i) {
     return {hn::Load(df, c[0] + i), hn::Load(df, c[1] + i), hn::Load(df, c[2] + i)};
 }
 HWY_INLINE V3 constant3(const Vector3& v) { return {constant(v.x), constant(v.y), constant(v.z)}; }

@@ -187,16 +187,9 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
         if (!m.colorTexture) material.colorTexture = nullptr;
         if (!m.bumpMap) material.bumpMap = nullptr;
         material.vertexColors = m.vertexColors;
-        const SpanShading span{scene,
-                               view,
-                               pick(0, 48),
-                               {eye.x, eye.y, eye.z},
-                               material,
-                               pick(-0.01f, 0.01f),
-                               pick(-0.01f, 0.01f),
+        const SpanShading span{scene, view, {eye.x, eye.y, eye.z}, material,
                                // Every other round keeps the records the false-colour views show.
-                               round % 2 == 0,
-                               rasterOptionsOf(scene)};
+                               round % 2 == 0, rasterOptionsOf(scene)};
         VectorTables tables;
         buildVectorTables(span, tables);
         FragmentBatch batch;
@@ -204,8 +197,10 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
         const int count = 1 + static_cast<int>(random() % shadingBatch);
         for (int i = 0; i < count; ++i) {
             const float w = pick(0.05f, 2);
-            batch.append(pick(0, 64), pick(-1, 1), {pick(-0.5f, 1.5f) * w, pick(-0.5f, 1.5f) * w, w},
-                         {pick(-1, 1), pick(-1, 1), pick(-1, 1)}, pick(-0.02f, 0.02f), pick(-0.02f, 0.02f));
+            // Rows and per-column steps differ from lane to lane, as in a batch gathered from many spans.
+            batch.append(pick(0, 64), pick(0, 48), pick(-1, 1), {pick(-0.5f, 1.5f) * w, pick(-0.5f, 1.5f) * w, w},
+                         {pick(-1, 1), pick(-1, 1), pick(-1, 1)}, pick(-0.02f, 0.02f), pick(-0.02f, 0.02f),
+                         pick(-0.01f, 0.01f), pick(-0.01f, 0.01f));
             if (m.vertexColors)
                 for (float* c : batch.color) c[i] = pick(0, 1);
         }

@@ -28,7 +28,7 @@ struct Stepped {
 // values that turn infinite or NaN on the way.
 SpanStepping someStepping(std::mt19937& random) {
     std::uniform_real_distribution<float> uniform(-2, 2);
-    SpanStepping s;
+    SpanStepping s{};
     for (int c = 0; c < steppedColorCount; ++c) {
         s.value[c] = uniform(random) * (c % 3 == 0 ? 1e6f : 1);
         s.step[c] = uniform(random) * (c % 4 == 0 ? 1e-5f : 0.1f);
@@ -79,6 +79,40 @@ TEST(SpanStepping, LeavesTheColourSlotsAloneWithoutColours) {
         for (int c = steppedCount; c < steppedColorCount; ++c)
             EXPECT_EQ(std::count(got.values[c], got.values[c] + shadingBatch, -7.0f), shadingBatch)
                 << targetName(target) << ", slot " << c;
+    }
+}
+
+// The steps' divisions, in one vector division or, across a whole power of two
+// columns, by multiplying with its reciprocal: the scalar divisions' bits for
+// column counts of both kinds, either sign, and differences that round, vanish
+// below the normal range, overflow or are not numbers.
+TEST(SpanSteps, DivideAsTheScalarDivisionsOnEveryTarget) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float columns[] = {1, 2, 3, 4, 5, 7, 8, 16, 96, 128, 1000, 1024, 65536, 3e7f, 16777216, -1, -2, -3, -8, -1000};
+    const float specials[] = {0, -0.0f, 1e-45f, -1e-40f, 1e-38f, 3e38f, -3e38f, inf, -inf,
+                              std::numeric_limits<float>::quiet_NaN(), 1, 1.0000001f, 0.1f, -7.5f};
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> uniform(-1e4f, 1e4f);
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        for (const float n : columns)
+            for (int round = 0; round < 8; ++round) {
+                SpanStepping scalar{}, vector{};
+                alignas(64) float ends[16];
+                for (int c = 0; c < 16; ++c) {
+                    const bool special = (c + round) % 3 == 0;
+                    scalar.value[c] = vector.value[c] =
+                        special ? specials[static_cast<size_t>(c + round) % std::size(specials)] : uniform(random);
+                    ends[c] = special ? specials[static_cast<size_t>(c * 5 + round) % std::size(specials)]
+                                      : uniform(random);
+                }
+                divideStepsScalar(scalar, ends, n);
+                divideStepsSimd(vector, ends, n);
+                for (int c = 0; c < 16; ++c)
+                    ASSERT_TRUE(sameBits(scalar.step[c], vector.step[c]))
+                        << targetName(target) << ", " << n << " columns, slot " << c << ": " << scalar.step[c]
+                        << " vs " << vector.step[c];
+            }
     }
 }
 

@@ -1,0 +1,152 @@
+#include "raster/fragment_queue.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "raster/batch_plotting.h"
+
+namespace rv {
+
+namespace {
+
+// The bits of columns [begin, end) in word k of a row (begin < end).
+std::uint64_t wordMask(int k, int begin, int end) {
+    std::uint64_t mask = ~std::uint64_t{0};
+    if (k == begin >> 6) mask &= ~std::uint64_t{0} << (begin & 63);
+    if (k == (end - 1) >> 6) mask &= ~std::uint64_t{0} >> (63 - ((end - 1) & 63));
+    return mask;
+}
+
+} // namespace
+
+void FragmentQueue::start(RowRange range, int frameWidth) {
+    fragments.count = 0;
+    oneRun = false;
+    rows = range;
+    width = frameWidth;
+    tracking = false;
+    // The next frame's set-up may lie where this one's did: nothing is taken over.
+    material = nullptr;
+    setup = nullptr;
+    shading.reset();
+    frame.reset();
+}
+
+void FragmentQueue::track() {
+    tracking = true;
+    wordsPerRow = (std::max(width, 0) + 63) / 64;
+    const size_t rowCount = static_cast<size_t>(std::max(0, rows.end - rows.begin));
+    // Grow to the tallest band and widest frame and stay: nothing allocated per band after that.
+    pending.assign(rowCount, {});
+    pendingBits.assign(rowCount * static_cast<size_t>(wordsPerRow), 0);
+    touched.clear();
+    touched.reserve(rowCount);
+}
+
+bool FragmentQueue::mayShare(int y, int begin, int end) const {
+    if (begin >= end) return false;
+    if (y < rows.begin || y >= rows.end) return true;
+    const size_t r = static_cast<size_t>(y - rows.begin);
+    const PendingColumns& row = pending[r];
+    const int from = std::max(begin, row.begin), to = std::min(end, row.end);
+    if (from >= to) return false;
+    const std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
+    for (int k = from >> 6; k <= (to - 1) >> 6; ++k)
+        if (bits[k] & wordMask(k, from, to)) return true;
+    return false;
+}
+
+void FragmentQueue::prepare(const FrameSetup& frameSetup, const FrameView& view, const ShadedMaterial& shadedMaterial,
+                            const ScreenGradients& gradients, int y, int begin, int end) {
+    // The "as OpenGL" shading reads each polygon's planes: it takes them span by span.
+    const bool same = frame && material == &shadedMaterial && setup == &frameSetup &&
+                      !frameSetup.options.matchOpenGL && &frame->stats() == &view.stats() &&
+                      frame->depthRow(0) == view.depthRow(0) && frame->output() == view.output();
+    if (fragments.count > 0 && (!same || mayShare(y, begin, end))) flush();
+    if (same) return;
+    material = &shadedMaterial;
+    setup = &frameSetup;
+    shading.reset();
+    frame.emplace(view);
+    shading.emplace(SpanShading{frameSetup.scene, *frame, frameSetup.eye, shadedMaterial.material,
+                                view.keepsRecords(), frameSetup.options, gradients});
+    fragments.colors = shadedMaterial.material.vertexColors;
+}
+
+void FragmentQueue::commit(int kept, int y, int first, int count) {
+    if (kept == 0) return;
+    const bool whole = kept == count;
+    if (fragments.count == 0) {
+        oneRun = whole;
+        runRow = y;
+        runFirst = first;
+    } else {
+        oneRun = oneRun && whole && y == runRow && first == runEnd;
+    }
+    runEnd = first + count;
+    fragments.count += kept;
+    if (!tracking) track();
+    if (y >= rows.begin && y < rows.end) {
+        const size_t r = static_cast<size_t>(y - rows.begin);
+        PendingColumns& row = pending[r];
+        const int end = first + count;
+        if (row.begin == row.end) {
+            touched.push_back(static_cast<int>(r));
+            row = {first, end};
+        } else {
+            row.begin = std::min(row.begin, first);
+            row.end = std::max(row.end, end);
+        }
+        // The whole run's columns: a fragment of it that failed its test stored
+        // nothing, so marking its column too costs at most a needless flush.
+        std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
+        for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
+    }
+    if (fragments.count >= shadingBatch) flush();
+}
+
+void FragmentQueue::flush() {
+    const int count = fragments.count;
+    if (count == 0) return;
+    const SpanShading& span = *shading;
+    const FrameView& view = *frame;
+    shadeBatch(span, material->tables, fragments, shaded);
+    long plotted = 0;
+    // Nothing was stored at these pixels since their fragments passed the depth
+    // test, so they pass it again: a row segment goes in vector lanes.
+    if (oneRun && span.options.simd && !view.output() && !span.record) {
+        plotted = plotBatchSimd(view.depthRow(runRow), view.colorRow(runRow), runFirst, fragments.z, shaded, 0, count)
+                      .plotted;
+    } else {
+        // The record test is made once per batch, as a type: without records, plotting costs what it always did.
+        auto plot = [&](auto keepRecords) {
+            for (int i = 0; i < count; ++i) {
+                if (!shaded.lit[i]) continue;
+                const int column = static_cast<int>(fragments.x[i]);
+                const int row = static_cast<int>(fragments.y[i]);
+                view.storePixel(column, row, fragments.z[i], shaded.colorAt(i));
+                ++plotted;
+                if (keepRecords) {
+                    const FragmentBatch::Origin& o = fragments.origin[i];
+                    view.keepRecord(column, row, shaded.recordAt(i, {o.span, o.object, o.polygon}));
+                }
+            }
+        };
+        if (span.record)
+            plot(std::true_type{});
+        else
+            plot(std::false_type{});
+    }
+    view.stats().fragmentsPlotted += plotted;
+    fragments.count = 0;
+    oneRun = false;
+    for (const int r : touched) {
+        PendingColumns& row = pending[static_cast<size_t>(r)];
+        std::uint64_t* bits = pendingBits.data() + static_cast<size_t>(r) * static_cast<size_t>(wordsPerRow);
+        for (int k = row.begin >> 6; k <= (row.end - 1) >> 6; ++k) bits[k] = 0;
+        row = {};
+    }
+    touched.clear();
+}
+
+} // namespace rv

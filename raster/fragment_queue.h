@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "raster/frame_setup.h"
+#include "raster/frame_view.h"
+#include "raster/span_shading.h"
+
+namespace rv {
+
+// Fragments that have passed their depth test, waiting to be shaded and
+// plotted together: span filling gathers them from consecutive spans of a
+// polygon and of consecutive polygons of one material, so that a vector of
+// lanes shades a full group, not the one or two fragments a small triangle's
+// span has. Shading never changes a fragment's depth, but a fragment without
+// lighting is dropped and leaves its pixel as it was; so a later fragment of
+// the same pixel is never depth-tested while an earlier one waits here (the
+// test would see the pixel's old depth): span filling asks prepare() first,
+// which flushes where that could happen. Kept by whoever draws many spans, so
+// that nothing is allocated per span or polygon.
+class FragmentQueue {
+public:
+    // Empty, for spans on `rows` of a frame `width` columns wide (spans on other
+    // rows are still exact, only flushed at once).
+    void start(RowRange rows, int width);
+
+    // Before a span of `material` on row y over columns [begin, end) is
+    // depth-tested: flushes what waits when it is of another material or frame,
+    // or may share a pixel with the span, and takes the span's shading.
+    // `gradients` are the polygon's planes, read by the "as OpenGL" shading only,
+    // which flushes after each span.
+    void prepare(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
+                 const ScreenGradients& gradients, int y, int begin, int end);
+    // Where the next fragments go: from batch().count on, at most room() of them.
+    FragmentBatch& batch() { return fragments; }
+    int room() const { return shadingBatch - fragments.count; }
+    // The `kept` fragments just written after the batch's count join it; they
+    // came from `count` consecutive columns from `first` on row y, all kept
+    // when kept == count. Shades and plots the batch once it is full.
+    void commit(int kept, int y, int first, int count);
+
+    // Shades and plots everything that waits, in the order it came, and adds the
+    // plotted fragments to the frame's counters.
+    void flush();
+    // The shading prepare() took.
+    SpanShading& spanShading() { return *shading; }
+
+    // The scalar definition's storage: one fragment after the other, nothing waits.
+    ShadedBatch& shadedStorage() { return shaded; }
+
+private:
+    // The columns of a row's waiting fragments lie in [begin, end); empty when equal.
+    struct PendingColumns {
+        int begin = 0;
+        int end = 0;
+    };
+    // Whether a fragment waits on row y in columns [begin, end), or might.
+    bool mayShare(int y, int begin, int end) const;
+    void track();
+
+    FragmentBatch fragments;
+    ShadedBatch shaded;
+    // Per row of `rows`, where fragments wait: the bounds of their columns, and a
+    // bit per column. The bounds alone were too coarse: the two triangles of a
+    // grid cell fill a row's columns out of order, and each cell's spans fell
+    // inside the bounds of those before, flushing batches of eight fragments.
+    // Only the rows in `touched` have any, and a flush clears just those.
+    std::vector<PendingColumns> pending;
+    std::vector<std::uint64_t> pendingBits;
+    std::vector<int> touched;
+    int wordsPerRow = 0;
+    RowRange rows;
+    // Whether the row storage has been sized for `rows` since start(): only once a
+    // fragment waits, so that the scalar definition, where none ever does, costs nothing.
+    bool tracking = false;
+    int width = 0;
+    // While the batch is one run of consecutive columns on one row, each of them
+    // kept: it is plotted as one row segment, in vector lanes.
+    bool oneRun = false;
+    int runRow = 0;
+    int runFirst = 0;
+    int runEnd = 0;
+    // What the waiting fragments are shaded with and plotted into.
+    const ShadedMaterial* material = nullptr;
+    const FrameSetup* setup = nullptr;
+    std::optional<FrameView> frame;
+    std::optional<SpanShading> shading;
+};
+
+} // namespace rv
