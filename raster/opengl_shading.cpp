@@ -9,7 +9,21 @@
 
 namespace rv {
 
-void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out) {
+namespace {
+
+// quadLevelOfDetail, or the last quad's where this pixel shares its quad.
+float quadLevel(const ScreenGradients& planes, int x, int y, const Texture& texture, LastQuad* last) {
+    if (!last) return quadLevelOfDetail(planes, x, y, texture.width, texture.height);
+    const int left = x & ~1, reference = y & ~1;
+    if (!last->known || last->left != left || last->reference != reference)
+        *last = {true, left, reference, quadLevelOfDetail(planes, x, y, texture.width, texture.height)};
+    return last->lambda;
+}
+
+} // namespace
+
+void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out,
+                           LastQuad* lastQuad) {
     const Material& material = span.material;
     // OpenGL evaluates a fragment at its pixel's centre; the span steps its
     // values to the pixel's lower left corner, half a texel off wherever a
@@ -26,8 +40,8 @@ void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, 
         const bool mipmapping = span.options.mipmapping;
         const float lambda =
             !mipmapping    ? 0
-            : planes.exact ? quadLevelOfDetail(planes, static_cast<int>(batch.x[i]), static_cast<int>(batch.y[i]),
-                                               texture->width, texture->height)
+            : planes.exact ? quadLevel(planes, static_cast<int>(batch.x[i]), static_cast<int>(batch.y[i]), *texture,
+                                       lastQuad)
                            : openGLLevelOfDetail(texCoordDerivatives(planes, texOverW), texture->width,
                                                  texture->height);
         color = sampleAsOpenGL(*texture->pyramid, mipmapping, lambda, s, t, &lod);

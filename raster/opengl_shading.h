@@ -16,6 +16,16 @@ struct ShadedBatch;
 // taken at the pixel's centre from them, as OpenGL places a fragment, and the
 // level of detail is the 2 x 2 quad's. Every fragment is drawn. The records hold s, t, the level of detail sampled (or
 // the markers) and the interpolated normal, normalised.
-void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
+// `lastQuad`, when given, carries the level of detail of the quad shaded last
+// from fragment to fragment of one batch: a quad's pixels share it, and its
+// three plane evaluations and logarithm were most of a fragment's cost.
+struct LastQuad {
+    bool known = false;
+    int left = 0;
+    int reference = 0;
+    float lambda = 0;
+};
+void shadeFragmentAsOpenGL(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out,
+                           LastQuad* lastQuad = nullptr);
 
 } // namespace rv

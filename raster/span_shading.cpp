@@ -191,6 +191,11 @@ void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch
 }
 
 void shadeBatchScalar(const SpanShading& span, const FragmentBatch& batch, ShadedBatch& out) {
+    if (span.options.matchOpenGL) {
+        LastQuad lastQuad;
+        for (int i = 0; i < batch.count; ++i) shadeFragmentAsOpenGL(span, batch, i, out, &lastQuad);
+        return;
+    }
     for (int i = 0; i < batch.count; ++i) shadeFragmentScalar(span, batch, i, out);
 }
 
