@@ -265,9 +265,10 @@ def memory_table(settings, machine):
     per_triangle = (estimates[1_000_000] - estimates[250_000]) * mib / 750_000
     per_pixel = (estimates[250_000] - small_frame) * mib / (1920 * 1080 - 480 * 480)
     caption = (f"The estimate grows by about {per_triangle:.0f} bytes a triangle and {per_pixel:.0f} a pixel of "
-               "the frame (from the refusals below at two sizes); the peak is `/usr/bin/time -v`'s maximum "
-               "resident set size. A model over the ceiling gets one line and exit status 2:")
-    return block(commands, machine.facts(load), caption, table) + "\n\n    " + refusal
+               "the frame (from the refusals at two sizes); the peak is `/usr/bin/time -v`'s maximum "
+               "resident set size:")
+    refused = "A model over the ceiling gets one line and exit status 2:\n\n    " + refusal
+    return block(commands, machine.facts(load), caption, table) + "\n\n" + refused
 
 
 def profile_table(settings, machine):
