@@ -20,6 +20,7 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
 // How far ahead of the polygon being transformed its object's corners are asked for: two cache lines
 // after the next three triangles' corners.
 constexpr size_t cornerBytesAhead = 512;
+constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
 
 } // namespace
 
@@ -74,7 +75,10 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         const std::span<const Vertex> polygon = owner.corners(range);
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
         // arrived when transformed rather than stalling the first multiplication.
-        __builtin_prefetch(reinterpret_cast<const char*>(polygon.data()) + cornerBytesAhead);
+        // Only inside the array: an object without corners has none to point past, and a
+        // pointer moved past an array's end is undefined (the sanitizers stop on it).
+        if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
+            __builtin_prefetch(&owner.vertices[ahead]);
         const int slots = slotsFor(materials[object].material.vertexColors);
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
