@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "math/clamp_unit.h"
 #include "raster/whole_power.h"
 #include "scene/scene.h"
 
 namespace rv {
 
 namespace {
-
-float clampUnit(float v) {
-    if (!(v > 0)) return 0;
-    return v < 1 ? v : 1;
-}
 
 // Normalises where the length is not zero and leaves a zero vector zero:
 // OpenGL lights a degenerate normal as facing nowhere rather than failing.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/clamp_unit.h"
 #include "scene/scene.h"
 
 namespace rv {
 
 std::uint8_t storedByte(float v) {
-    const float unit = !(v > 0) ? 0 : v < 1 ? v : 1;
-    return static_cast<std::uint8_t>(std::nearbyint(unit * 255.0f));
+    return static_cast<std::uint8_t>(std::nearbyint(clampUnit(v) * 255.0f));
 }
 
 int halveLevel(const float* src, int a, int b, int ch, float* dst) {

@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "math/clamp_unit.h"
 #include "raster/mip_pyramid.h"
 #include "scene/texture.h"
 
 namespace rv {
 
 namespace {
-
-// NaN counts as below, so every index derived from it is defined.
-float clampUnit(float v) {
-    if (!(v > 0)) return 0;
-    return v < 1 ? v : 1;
-}
 
 struct LevelImage {
     // The level's stored bytes (MipPyramid::storedBytes).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/clamp_unit.h"
 #include "raster/level_log.h"
 #include "raster/mip_pyramid.h"
 #include "raster/pixel_index.h"
@@ -10,13 +11,6 @@
 namespace rv {
 
 namespace {
-
-// -0 and NaN become +0 along with the negatives, so every index below is defined.
-float clampUnit(float v) {
-    if (!(v > 0)) return 0;
-    if (v > 1) return 1;
-    return v;
-}
 
 // Floor and ceiling of a value known to lie in [0, 2^31), where truncation is the
 // floor; cheaper than the general library sequence on every lookup.
