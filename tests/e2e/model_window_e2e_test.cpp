@@ -95,6 +95,22 @@ TEST_F(ModelWindow, StartsFramedAndFFramesItAgainFromAnyDirection) {
     EXPECT_EQ(keep("turned-framed", run->afterNotices()), turned) << "f keeps the direction";
 }
 
+// A right-drag carries the duck with the pointer, near and far: its outline
+// moves by the drag, not by a fixed step that outran the pointer when near.
+TEST_F(ModelWindow, RightDragCarriesTheModelWithThePointer) {
+    const Census before = modelPixels(start, isWhite);
+    run->drag(rightButton, 60, 40);
+    const Census near = modelPixels(keep("dragged", run->drawnOut()), isWhite);
+    EXPECT_NEAR(near.bounds.centreX() - before.bounds.centreX(), 60, 6);
+    EXPECT_NEAR(near.bounds.centreY() - before.bounds.centreY(), 40, 6) << "rows counted from the top";
+    for (int i = 0; i < 6; ++i) run->wheel(wheelDown);
+    const Census far = modelPixels(keep("far", run->drawnOut()), isWhite);
+    run->drag(rightButton, -50, 30);
+    const Census farDragged = modelPixels(keep("far-dragged", run->drawnOut()), isWhite);
+    EXPECT_NEAR(farDragged.bounds.centreX() - far.bounds.centreX(), -50, 6);
+    EXPECT_NEAR(farDragged.bounds.centreY() - far.bounds.centreY(), 30, 6);
+}
+
 // Each notch in or out changes the duck's size by about the same share, near and far.
 TEST_F(ModelWindow, EachWheelNotchChangesTheSizeByTheSameShare) {
     std::vector<int> sizes{largestSide(modelPixels(start, isWhite))};
