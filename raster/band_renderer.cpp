@@ -36,36 +36,10 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     // The storage the targets ask for exists before any band clears its rows of it.
     frame.prepare(targets);
     vertexStage.run(setup, workers.get());
-    starts.run(vertexStage, height, bandHeight, workers.get());
-
     const BandRows bandRows{height, bandHeight};
+    lists.run(vertexStage.polygons(), bandRows, workers.get());
+    starts.run(vertexStage, lists, workers.get());
     const size_t bands = static_cast<size_t>(bandRows.count());
-    bandPolygons.resize(bands);
-    const std::span<const ScreenPolygon> polygons = vertexStage.polygons();
-    // Each thread lists the polygons of its own run of bands, reading every polygon's rows: listed on the
-    // calling thread alone, a large model's lists kept the other threads waiting. Counted first and reserved
-    // exactly: lists that double as they grow held up to twice the entries.
-    bandSizes.assign(bands, 0);
-    const size_t bandsPerGroup = std::max<size_t>(1, chunkCount(bands, static_cast<size_t>(threadCount)));
-    parallelForChunks(bands, bandsPerGroup, workers.get(), [&](size_t, size_t firstBand, size_t endBand) {
-        const int groupFirst = static_cast<int>(firstBand), groupLast = static_cast<int>(endBand) - 1;
-        const auto forEachBand = [&](const auto& body) {
-            for (size_t p = 0; p < polygons.size(); ++p) {
-                const RowRange rows = polygons[p].rows;
-                const int last = std::min(rows.end, height) - 1;
-                if (rows.begin > last) continue;
-                const int from = std::max(bandRows.bandOf(rows.begin), groupFirst);
-                const int to = std::min(bandRows.bandOf(last), groupLast);
-                for (int band = from; band <= to; ++band) body(static_cast<size_t>(band), p);
-            }
-        };
-        forEachBand([&](size_t band, size_t) { ++bandSizes[band]; });
-        for (size_t b = firstBand; b < endBand; ++b) {
-            bandPolygons[b].clear();
-            bandPolygons[b].reserve(bandSizes[b]);
-        }
-        forEachBand([&](size_t band, size_t p) { bandPolygons[band].push_back(static_cast<int>(p)); });
-    });
     if (scratch.size() < bands) scratch.resize(bands);
     counts.assign(bands, RenderStats{});
     frame.stats = {};
@@ -73,7 +47,8 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     parallelForChunks(bands, 1, workers.get(), [&](size_t b, size_t, size_t) {
         const RowRange rows = bandRows.rows(static_cast<int>(b));
         frame.clearRows(rows);
-        rasterizeRows(setup, vertexStage, bandPolygons[b], FrameView(frame, counts[b]), rows, scratch[b], &starts);
+        rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
+                      scratch[b], &starts);
         if (afterBand) afterBand(rows);
     });
     for (const RenderStats& c : counts) frame.stats += c;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "raster/band_lists.h"
 #include "raster/band_starts.h"
 #include "raster/band_workers.h"
 #include "raster/frame_buffer.h"
@@ -65,10 +66,9 @@ private:
     // Null with one thread.
     std::unique_ptr<BandWorkers> workers;
     VertexStage vertexStage;
+    BandLists lists;
     BandStarts starts;
-    // Per band: the polygons that reach it in order, its scratch and its counters.
-    std::vector<std::vector<int>> bandPolygons;
-    std::vector<size_t> bandSizes;
+    // Per band: its scratch and its counters.
     std::vector<RasterScratch> scratch;
     std::vector<RenderStats> counts;
 };

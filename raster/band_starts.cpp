@@ -6,61 +6,82 @@
 
 namespace rv {
 
-void BandStarts::run(const VertexStage& stage, int height, int rowsPerBand, BandWorkers* workers) {
-    bands = {height, rowsPerBand};
+void BandStarts::run(const VertexStage& stage, const BandLists& lists, BandWorkers* workers) {
+    bands = lists.rows();
+    reachOf = &lists;
     const std::span<const ScreenPolygon> polygons = stage.polygons();
-    first.assign(polygons.size() + 1, 0);
-    firstBand.assign(polygons.size(), 0);
-    for (size_t p = 0; p < polygons.size(); ++p) {
-        const RowRange rows = polygons[p].rows;
-        const int last = std::min(rows.end, height) - 1;
-        int count = 0;
-        if (rows.begin <= last) {
-            firstBand[p] = bands.bandOf(rows.begin);
-            count = bands.bandOf(last) - firstBand[p];
+    const size_t count = polygons.size();
+    first.resize(count + 1);
+    first[0] = 0;
+    const size_t chunkTotal = chunkCount(count, polygonsPerChunk);
+    if (chunks.size() < chunkTotal) chunks.resize(chunkTotal);
+    // How many resume points each polygon keeps, chunk by chunk on the threads:
+    // counted on one thread, a million triangles kept the others waiting.
+    parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
+        int total = 0;
+        for (size_t p = begin; p < end; ++p) {
+            const BandReach reach = lists.reach(p);
+            int kept = reach.last - reach.first;
             // A band scans such a triangle from its first row: a few rows of steps
             // cost less than the general walk and the kept edges.
-            if (polygons[p].outline.count == 3 && rows.end - rows.begin <= walkedRowsMost) count = 0;
+            const RowRange rows = polygons[p].rows;
+            if (kept < 0 || (polygons[p].outline.count == 3 && rows.end - rows.begin <= walkedRowsMost)) kept = 0;
+            total += kept;
+            first[p + 1] = total;
         }
-        first[p + 1] = first[p] + count;
+        chunks[chunk].total = total;
+    });
+    int before = 0;
+    for (size_t c = 0; c < chunkTotal; ++c) {
+        chunks[c].before = before;
+        before += chunks[c].total;
     }
-    points.assign(static_cast<size_t>(first.back()), ScanResume{});
-    const size_t needed = chunkCount(polygons.size(), polygonsPerChunk);
-    if (chunks.size() < needed) chunks.resize(needed);
-    parallelForChunks(polygons.size(), polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
-        runChunk(stage, height, chunk, begin, end);
+    points.resize(static_cast<size_t>(before));
+    parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
+        runChunk(stage, chunk, begin, end);
     });
 }
 
-void BandStarts::runChunk(const VertexStage& stage, int height, size_t chunk, size_t begin, size_t end) {
+void BandStarts::runChunk(const VertexStage& stage, size_t chunk, size_t begin, size_t end) {
     Chunk& c = chunks[chunk];
     const std::span<const ScreenPolygon> polygons = stage.polygons();
+    // The counts so far were the chunk's own: from here on, places in `points`.
+    // first[begin] is the chunk before's, which its own thread may be turning
+    // into a place at this moment: this chunk's first polygon starts at c.before.
+    for (size_t p = begin; p < end; ++p) first[p + 1] += c.before;
+    const auto startOf = [&](size_t p) { return p == begin ? c.before : first[p]; };
     c.active.clear();
     c.ends.clear();
     for (size_t p = begin; p < end; ++p) {
-        const int count = first[p + 1] - first[p];
+        const int count = first[p + 1] - startOf(p);
         if (count == 0) continue;
+        const int firstBand = reachOf->reach(p).first;
         c.rows.clear();
-        for (int k = 1; k <= count; ++k) c.rows.push_back(bands.firstRow(firstBand[p] + k));
-        walkPolygon(polygons[p].outline, height, c.rows, c.scan, c.active, c.ends);
+        for (int k = 1; k <= count; ++k) c.rows.push_back(bands.firstRow(firstBand + k));
+        walkPolygon(polygons[p].outline, bands.frameHeight, c.rows, c.scan, c.active, c.ends);
     }
     // Spans into c.active only now, when it has stopped growing.
     size_t next = 0;
     int from = 0;
-    for (size_t p = begin; p < end; ++p)
-        for (int k = first[p]; k < first[p + 1]; ++k) {
+    for (size_t p = begin; p < end; ++p) {
+        const int start = startOf(p);
+        if (first[p + 1] == start) continue;
+        const int firstBand = reachOf->reach(p).first;
+        for (int k = start; k < first[p + 1]; ++k) {
             const int to = c.ends[next++];
-            points[static_cast<size_t>(k)] = {bands.firstRow(firstBand[p] + 1 + (k - first[p])),
+            points[static_cast<size_t>(k)] = {bands.firstRow(firstBand + 1 + (k - start)),
                                               std::span<const Edge>(c.active).subspan(static_cast<size_t>(from),
                                                                                      static_cast<size_t>(to - from))};
             from = to;
         }
+    }
 }
 
 const ScanResume* BandStarts::at(int polygon, int row) const {
     const size_t p = static_cast<size_t>(polygon);
-    if (p >= firstBand.size() || bands.firstRow(bands.bandOf(row)) != row) return nullptr;
-    const int k = bands.bandOf(row) - firstBand[p] - 1;
+    const int band = bands.bandOf(row);
+    if (p + 1 >= first.size() || bands.firstRow(band) != row) return nullptr;
+    const int k = band - reachOf->reach(p).first - 1;
     if (k < 0 || k >= first[p + 1] - first[p]) return nullptr;
     return &points[static_cast<size_t>(first[p] + k)];
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "raster/band_lists.h"
 #include "raster/band_rows.h"
 #include "raster/edge.h"
 #include "raster/scanline.h"
@@ -18,9 +19,9 @@ class BandWorkers;
 // bands of a tall polygon as much as filling it.
 class BandStarts {
 public:
-    // Walks the polygons of `stage` for a frame `height` rows tall in bands of
-    // `bandHeight` rows, in chunks on `workers` when given.
-    void run(const VertexStage& stage, int height, int bandHeight, BandWorkers* workers = nullptr);
+    // Walks the polygons of `stage` through the bands `lists` has them reach, in
+    // chunks on `workers` when given. Reads `lists` until the next run.
+    void run(const VertexStage& stage, const BandLists& lists, BandWorkers* workers = nullptr);
 
     // A triangle at most this many rows tall keeps no resume points: each band
     // it reaches walks it from its first row.
@@ -36,15 +37,18 @@ private:
         std::vector<int> rows;
         std::vector<Edge> active;
         std::vector<int> ends;
+        // The chunk's resume points, and all those of the chunks before it.
+        int total = 0;
+        int before = 0;
     };
 
-    void runChunk(const VertexStage& stage, int height, size_t chunk, size_t begin, size_t end);
+    void runChunk(const VertexStage& stage, size_t chunk, size_t begin, size_t end);
 
     BandRows bands;
     // Polygon p's resume points are points[first[p], first[p + 1]), for the bands
     // from its first band + 1 on.
     std::vector<int> first;
-    std::vector<int> firstBand;
+    const BandLists* reachOf = nullptr;
     std::vector<ScanResume> points;
     std::vector<Chunk> chunks;
 };
