@@ -39,12 +39,18 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // to be shaded with those of the spans and polygons after.
     scratch.fragments.start(rows, frame.width());
     const FrameView queued = frame.queuedIn(scratch.fragments);
+    // Only a polygon that starts below the band can resume in it: the others need
+    // no look into the band starts, whose storage lies apart from the polygons'.
+    const auto resumeOf = [&](int p) {
+        return starts && polygons[static_cast<size_t>(p)].rows.begin < rows.begin ? starts->at(p, rows.begin)
+                                                                                 : nullptr;
+    };
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
         if (i + cornersAhead < count) {
             const int ahead = index(i + cornersAhead);
             prefetchCorners(polygons[static_cast<size_t>(ahead)]);
-            if (starts) prefetchResume(starts->at(ahead, rows.begin));
+            prefetchResume(resumeOf(ahead));
         }
         const int p = index(i);
         const ScreenPolygon& polygon = polygons[static_cast<size_t>(p)];
@@ -53,7 +59,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
         scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan,
-                    starts ? starts->at(p, rows.begin) : nullptr);
+                    resumeOf(p));
     }
     scratch.fragments.flush();
 }
