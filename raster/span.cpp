@@ -13,8 +13,6 @@ namespace rv {
 
 namespace {
 
-int columnOf(float x) { return truncateToIndex(static_cast<double>(x) + 0.5); }
-
 // Moves fragment `from` of the batch to place `to` (to < from). Written out
 // rather than looped over the arrays, for the instrumented builds' sake.
 void moveFragment(FragmentBatch& batch, int from, int to) {
@@ -65,25 +63,22 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
 // is no part of the ordinary call's stack frame. A span never meets its own
 // fragments, so the queue tracks no rows, and allocates nothing.
 [[gnu::noinline]] void fillSpanAlone(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
-                                     const Edge& right, const ShadedMaterial& material, const SpanOrigin& origin,
-                                     const ScreenGradients& gradients) {
+                                     const Edge& right, int xStart, int xEnd, const ShadedMaterial& material,
+                                     const SpanOrigin& origin, const ScreenGradients& gradients) {
     FragmentQueue queue;
     queue.start({y, y}, 0);
-    fillSpan(setup, frame.queuedIn(queue), y, left, right, material, origin, gradients);
+    fillSpanColumns(setup, frame.queuedIn(queue), y, left, right, xStart, xEnd, material, origin, gradients);
     queue.flush();
 }
 
 } // namespace
 
-void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const ShadedMaterial& shadedMaterial, const SpanOrigin& origin, const ScreenGradients& gradients) {
-    // Edges through the eye plane can reach a row with x = inf - inf.
-    if (std::isnan(left.x) || std::isnan(right.x)) return;
-    const int xStart = columnOf(left.x);
-    const int xEnd = columnOf(right.x);
+void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
+                     int xStart, int xEnd, const ShadedMaterial& shadedMaterial, const SpanOrigin& origin,
+                     const ScreenGradients& gradients) {
     const float n = static_cast<float>(xEnd - xStart);
-    if (n == 0) return;
-    if (!frame.queue()) return fillSpanAlone(setup, frame, y, left, right, shadedMaterial, origin, gradients);
+    if (!frame.queue())
+        return fillSpanAlone(setup, frame, y, left, right, xStart, xEnd, shadedMaterial, origin, gradients);
     FragmentQueue& queue = *frame.queue();
     const int rowEnd = std::min(xEnd, frame.width());
     const int xFirst = std::max(xStart, 0);

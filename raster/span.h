@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "raster/edge.h"
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
+#include "raster/pixel_index.h"
 #include "raster/texture_gradients.h"
 
 namespace rv {
@@ -30,5 +32,26 @@ constexpr float bumpScale = 0.05f;
 // shades each fragment at its pixel's centre.
 void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
               const ShadedMaterial& material, const SpanOrigin& origin = {}, const ScreenGradients& gradients = {});
+
+// The column an edge at x puts a span's end at: the nearest, halves going up.
+inline int spanColumn(float x) { return truncateToIndex(static_cast<double>(x) + 0.5); }
+
+// fillSpan for a span from column xStart to xEnd, xStart != xEnd, of the edges' columns.
+void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
+                     int xStart, int xEnd, const ShadedMaterial& material, const SpanOrigin& origin,
+                     const ScreenGradients& gradients);
+
+// An empty span is told apart here, where the walk calls: most rows of a small
+// triangle have one, and the call into the whole of span filling for it cost
+// more than the rest of the test.
+inline void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
+                     const ShadedMaterial& material, const SpanOrigin& origin, const ScreenGradients& gradients) {
+    // Edges through the eye plane can reach a row with x = inf - inf.
+    if (std::isnan(left.x) || std::isnan(right.x)) return;
+    const int xStart = spanColumn(left.x);
+    const int xEnd = spanColumn(right.x);
+    if (xStart == xEnd) return;
+    fillSpanColumns(setup, frame, y, left, right, xStart, xEnd, material, origin, gradients);
+}
 
 } // namespace rv
