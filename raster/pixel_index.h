@@ -10,6 +10,10 @@ namespace rv {
 // skip NaN input test for it first.
 inline int truncateToIndex(double v) {
     constexpr int limit = (1 << 30) - 1;
+    // Every ordinary value in one test (NaN fails it): asked for every corner's
+    // row and twice on every row a triangle covers, the three tests cost more
+    // than the conversion.
+    if (__builtin_fabs(v) < limit) return static_cast<int>(v);
     if (v >= limit) return limit;
     if (v <= -limit) return -limit;
     if (v != v) return 0;
