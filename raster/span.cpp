@@ -82,11 +82,7 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
     FragmentQueue& queue = *frame.queue();
     const int rowEnd = std::min(xEnd, frame.width());
     const int xFirst = std::max(xStart, 0);
-    // Pending fragments of this row's columns are plotted before any of the span is depth-tested.
-    queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, rowEnd);
     const float* const depthRow = frame.depthRow(y);
-    frame.beginSpan();
-    if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
 
     // Depth first, with the same operations as every other value below: the
     // hidden end of a span, often all of it, costs one look at each depth there
@@ -102,13 +98,23 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
         if (xStart < 0) depth += static_cast<float>(-xStart) * depthStep;
         end = xFirst + visibleRun(depth, depthStep, rowEnd - xFirst, depthRow + xFirst);
     }
-    // A sink takes the span's points inside its bracket, and the "as OpenGL"
-    // shading reads this polygon's planes: both are shaded span by span.
-    const bool spanBySpan = frame.output() || setup.options.matchOpenGL;
     if (xFirst >= end) {
+        // Hidden behind the depths stored, which the fragments still waiting in the
+        // queue can only lower: it stays hidden whether they are plotted first or
+        // not, so they go on waiting. Half the spans of a model are wholly hidden,
+        // and flushing for them cut the batches short.
+        frame.beginSpan();
+        if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
         frame.endSpan();
         return;
     }
+    // Pending fragments of the visible columns are plotted before any of them is depth-tested.
+    queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, end);
+    frame.beginSpan();
+    frame.stats().fragmentsCovered += rowEnd - xFirst;
+    // A sink takes the span's points inside its bracket, and the "as OpenGL"
+    // shading reads this polygon's planes: both are shaded span by span.
+    const bool spanBySpan = frame.output() || setup.options.matchOpenGL;
 
     // Every value steps across the span by its own difference over the n columns.
     const bool colors = shadedMaterial.material.vertexColors;

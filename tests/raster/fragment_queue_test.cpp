@@ -139,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {5, 4, 0.3f, true, grey}, {3, 5, 0.15f, true, blue}},
                  4},
         PileCase{"nearestInTheMiddle",
-                 {{4, 4, 0.5f, true, red}, {4, 4, -0.5f, true, green}, {4, 4, 0, true, blue}}, 1}),
+                 {{4, 4, 0.5f, true, red}, {4, 4, -0.5f, true, green}, {4, 4, 0, true, blue}}, 1},
+        // The last layer lies behind what is stored while a nearer one still waits,
+        // lit or to be dropped: it is hidden without the waiting one being plotted first.
+        PileCase{"farBehindWhileNearerWaits",
+                 {{4, 4, 0, true, red}, {4, 4, -0.5f, true, green}, {4, 4, 0.5f, true, blue}}, 1},
+        PileCase{"farBehindWhileUnlitWaits",
+                 {{4, 4, 0, true, red}, {4, 4, -0.5f, false, green}, {4, 4, 0.5f, true, blue}}, 0}),
     [](const ::testing::TestParamInfo<PileCase>& info) { return std::string(info.param.name); });
 
 // Thousands of triangles of a pixel or a few, overlapping at random depths, some
