@@ -1,6 +1,7 @@
 #include "raster/frame_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "raster/row_clearing.h"
 
@@ -14,6 +15,7 @@ void FrameBuffer::reset() {
     recordStore.reset();
     depthPixels = colorPixels = nullptr;
     recordPixels = nullptr;
+    drawnColumns.clear();
 }
 
 void FrameBuffer::resize(int width, int height) {
@@ -26,11 +28,17 @@ void FrameBuffer::resize(int width, int height) {
     h = height;
     depthStore.reset(new float[pixelCount()]);
     depthPixels = depthStore.get();
+    markAllDrawn();
 }
 
 void FrameBuffer::prepare(const FrameTargets& targets) {
     background = targets.background;
     if (targets.colors && !colorPixels) allocateColors();
+    // Compared bit for bit: a background that is not, or a NaN, clears every pixel again.
+    if (colorPixels && std::memcmp(&background, &clearedBackground, sizeof background) != 0) {
+        markAllDrawn();
+        clearedBackground = background;
+    }
     if (!targets.colors) {
         colorStore.reset();
         colorPixels = nullptr;
@@ -49,10 +57,18 @@ void FrameBuffer::clear(const FrameTargets& targets) {
 }
 
 void FrameBuffer::clearRows(RowRange rows) {
-    const size_t from = index(0, rows.begin), to = index(0, rows.end);
-    clearDepth(depthPixels + from, to - from, empty);
-    if (colorPixels) clearColors(colorPixels + from * 3, to - from, background);
+    for (int y = rows.begin; y < rows.end; ++y) {
+        ColumnRange& drawn = drawnColumns[static_cast<size_t>(y)];
+        if (drawn.begin < drawn.end) {
+            const size_t from = index(drawn.begin, y), count = static_cast<size_t>(drawn.end - drawn.begin);
+            clearDepth(depthPixels + from, count, empty);
+            if (colorPixels) clearColors(colorPixels + from * 3, count, background);
+        }
+        drawn = {w, 0};
+    }
 }
+
+void FrameBuffer::markAllDrawn() { drawnColumns.assign(static_cast<size_t>(h), {0, w}); }
 
 void FrameBuffer::allocateRecords() {
     // Value-initialised once per size, so that no pixel ever holds indeterminate values.
@@ -63,6 +79,7 @@ void FrameBuffer::allocateRecords() {
 void FrameBuffer::allocateColors() {
     colorStore.reset(new float[pixelCount() * 3]);
     colorPixels = colorStore.get();
+    markAllDrawn();
 }
 
 } // namespace rv

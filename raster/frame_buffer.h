@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "math/color.h"
 #include "raster/inspection_record.h"
@@ -28,6 +29,12 @@ struct RenderStats {
 
 // Rows [begin, end) of a frame, counted from the bottom.
 struct RowRange {
+    int begin = 0;
+    int end = 0;
+};
+
+// Columns [begin, end) of a row; none where end <= begin.
+struct ColumnRange {
     int begin = 0;
     int end = 0;
 };
@@ -79,7 +86,11 @@ public:
     // leaves the rest as they were, which keeps it as cheap as without records.
     const InspectionRecord* records() const { return recordPixels; }
 
-    float* depth() { return depthPixels; }
+    // Writes through this are not followed, so the next clear clears every pixel.
+    float* depth() {
+        markAllDrawn();
+        return depthPixels;
+    }
     const float* depth() const { return depthPixels; }
     float depthAt(int x, int y) const { return depthPixels[index(x, y)]; }
 
@@ -88,6 +99,7 @@ private:
     size_t pixelCount() const { return static_cast<size_t>(w) * static_cast<size_t>(h); }
     void allocateColors();
     void allocateRecords();
+    void markAllDrawn();
 
     int w = 0;
     int h = 0;
@@ -101,6 +113,13 @@ private:
     std::unique_ptr<float[]> colorStore;
     std::unique_ptr<InspectionRecord[]> recordStore;
     Color background{1, 1, 1, 1};
+    // Per row, the columns drawn into since the row was last cleared (FrameView::markDrawn):
+    // the rest still holds what clearing left, so clearing again writes only these.
+    // Most of a model's frame is background, and clearing all of it, kept colours
+    // and depth, took a twelfth of the frame at 1920 x 1080.
+    std::vector<ColumnRange> drawnColumns;
+    // The background the kept colours outside drawnColumns hold.
+    Color clearedBackground{1, 1, 1, 1};
 };
 
 } // namespace rv

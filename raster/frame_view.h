@@ -50,11 +50,19 @@ public:
     // Whether the fragment passed.
     bool plotPixel(int x, int y, float fragmentDepth, const Color& color) const {
         if (!(fragmentDepth < depthPixels[index(x, y)])) return false;
+        markDrawn(y, x, x + 1);
         storePixel(x, y, fragmentDepth, color);
         return true;
     }
+    // Columns [begin, end) of row y may be stored into before the row is next
+    // cleared: storePixel and the row pointers below write only where this said so.
+    void markDrawn(int y, int begin, int end) const {
+        ColumnRange& drawn = drawnColumns[y];
+        if (begin < drawn.begin) drawn.begin = begin;
+        if (end > drawn.end) drawn.end = end;
+    }
     // plotPixel for a fragment the caller has already found nearer than what the
-    // pixel holds (so that the test is not made twice): stores and emits it.
+    // pixel holds (so that the test is not made twice) and marked drawn: stores and emits it.
     void storePixel(int x, int y, float fragmentDepth, const Color& color) const {
         const size_t i = index(x, y);
         depthPixels[i] = fragmentDepth;
@@ -78,7 +86,7 @@ public:
 private:
     FrameView(FrameBuffer& frame, RenderStats& counts, PixelSink* sink)
         : w(frame.w), h(frame.h), depthPixels(frame.depthPixels), colorPixels(frame.colorPixels),
-          recordPixels(frame.recordPixels), sink(sink), counts(&counts) {}
+          recordPixels(frame.recordPixels), drawnColumns(frame.drawnColumns.data()), sink(sink), counts(&counts) {}
 
     size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); }
 
@@ -87,6 +95,7 @@ private:
     float* depthPixels;
     float* colorPixels;
     InspectionRecord* recordPixels;
+    ColumnRange* drawnColumns;
     PixelSink* sink;
     RenderStats* counts;
     FragmentQueue* pending = nullptr;

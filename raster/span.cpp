@@ -110,6 +110,7 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
     }
     // Pending fragments of the visible columns are plotted before any of them is depth-tested.
     queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, end);
+    frame.markDrawn(y, xFirst, end);
     frame.beginSpan();
     frame.stats().fragmentsCovered += rowEnd - xFirst;
     // A sink takes the span's points inside its bracket, and the "as OpenGL"

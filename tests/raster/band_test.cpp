@@ -331,6 +331,46 @@ TEST(BandRendererReuse, OneRendererAndBufferAcrossFramesAndSizes) {
     }
 }
 
+// A frame clears only the columns the frames before it drew into: whatever
+// they drew, kept or not, and over whichever background, it holds what the
+// same frame drawn into a new buffer holds.
+TEST(BandRendererReuse, EachFrameEqualsItselfDrawnIntoANewBuffer) {
+    StartupScene startup;
+    constexpr int width = 211, height = 157;
+    const Color grey{0.25f, 0.5f, 0.75f, 1};
+    struct Frame {
+        float zoom;
+        FrameTargets targets;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"nearThenFar", {{6, {.colors = true}}, {2, {.colors = true}}}},
+        {"farThenNear", {{2, {.colors = true}}, {6, {.colors = true}}}},
+        {"otherBackground", {{6, {.colors = true}}, {2, {.colors = true, .background = grey}}}},
+        {"backgroundBack", {{2, {.colors = true, .background = grey}}, {6, {.colors = true}}, {2, {.colors = true}}}},
+        {"depthOnlyBetween", {{6, {.colors = true}}, {4, {}}, {2, {.colors = true}}}},
+        {"recordsBetween", {{2, {.colors = true}}, {6, {.colors = true, .records = true}}, {4, {.colors = true}}}},
+    };
+    for (const Case& c : cases)
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            BandRenderer renderer(threads);
+            FrameBuffer reused;
+            reused.resize(width, height);
+            for (const Frame& f : c.frames) {
+                setupView(startup.scene, startSpin, startTilt, f.zoom, width, height);
+                renderer.draw(startup.scene, reused, f.targets);
+            }
+            FrameBuffer fresh;
+            fresh.resize(width, height);
+            renderer.draw(startup.scene, fresh, c.frames.back().targets);
+            expectSame(keptFrame(fresh), keptFrame(reused), width);
+        }
+}
+
 // What the viewer's one-image presentation relies on: each row is reported
 // once, by the thread that drew it, and is final by then.
 TEST(BandRendererAfterBand, ReportsEveryRowOnceWithItsFinalColours) {
