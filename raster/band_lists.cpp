@@ -19,8 +19,8 @@ void BandLists::run(std::span<const ScreenPolygon> polygons, BandRows bandRows, 
     bands = bandRows;
     const size_t count = polygons.size();
     const size_t bandCount = static_cast<size_t>(bands.count());
-    chunkSize = std::max(polygonsPerChunk, chunkCount(count, listChunksMost));
-    chunks = chunkCount(count, chunkSize);
+    const size_t chunkSize = std::max(polygonsPerChunk, chunkCount(count, listChunksMost));
+    const size_t chunks = chunkCount(count, chunkSize);
     reaches.resize(count);
     placed.assign(chunks * bandCount, 0);
     const int height = bands.frameHeight;

@@ -37,8 +37,6 @@ public:
 
 private:
     BandRows bands;
-    size_t chunkSize = 1;
-    size_t chunks = 0;
     std::vector<BandReach> reaches;
     // Per chunk and band (chunk-major): first the chunk's entries in the band,
     // then where in `entries` the chunk's next entry for the band goes.
