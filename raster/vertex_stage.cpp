@@ -1,6 +1,8 @@
 #include "raster/vertex_stage.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "raster/parallel_chunks.h"
 #include "raster/vertex_processing.h"
@@ -22,6 +24,29 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
 constexpr size_t cornerBytesAhead = 512;
 constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
 
+// Shared corners per chunk of the pass that packs the shared vertices: about as many as a chunk of triangles has.
+constexpr size_t sharedCornersPerChunk = 3 * polygonsPerChunk;
+
+// The links of a loop whose every corner follows back to the one before it, as the scene builds polygons, for
+// loops of up to `cycledMost` corners, one after the other: a polygon with such links points here rather than
+// keeping a copy (a million triangles: 12 MB).
+constexpr int cycledMost = 8;
+constexpr std::array<int, cycledMost*(cycledMost + 1) / 2> cycles = [] {
+    std::array<int, cycledMost*(cycledMost + 1) / 2> links{};
+    size_t at = 0;
+    for (int n = 1; n <= cycledMost; ++n)
+        for (int k = 0; k < n; ++k) links[at++] = k == 0 ? n - 1 : k - 1;
+    return links;
+}();
+
+// The shared links equal to prevOf(0 .. count - 1), or null.
+template <class PrevOf> const int* cycleLinks(size_t count, const PrevOf& prevOf) {
+    if (count == 0 || count > static_cast<size_t>(cycledMost)) return nullptr;
+    for (size_t k = 0; k < count; ++k)
+        if (prevOf(k) != (k == 0 ? static_cast<int>(count) - 1 : static_cast<int>(k) - 1)) return nullptr;
+    return cycles.data() + count * (count - 1) / 2;
+}
+
 } // namespace
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
@@ -38,6 +63,7 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
+    runShared(setup, toClip, workers);
     parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
 }
@@ -46,6 +72,83 @@ int VertexStage::objectOf(int polygon) const {
     // The last object starting at or before it (empty objects start where the next does).
     return static_cast<int>(std::upper_bound(objectStart.begin(), objectStart.end(), static_cast<size_t>(polygon)) -
                             objectStart.begin()) - 1;
+}
+
+void VertexStage::runShared(const FrameSetup& setup, const ClipTransform& toClip, BandWorkers* workers) {
+    const Scene& scene = setup.scene;
+    const size_t objects = scene.objects.size();
+    sharedCornerStart.assign(1, 0);
+    for (const SceneObject& object : scene.objects) {
+        // The "as OpenGL" shading colours each corner of each polygon on its own: nothing shared there.
+        const bool shared = !setup.options.matchOpenGL && !object.vertices.empty() &&
+                            object.sameAs.size() == object.vertices.size();
+        sharedCornerStart.push_back(sharedCornerStart.back() + (shared ? object.vertices.size() : 0));
+    }
+    const size_t corners = sharedCornerStart.back();
+    vertexStart.assign(objects + 1, 0);
+    sharedFloatStart.assign(objects, 0);
+    if (corners == 0) return;
+    const size_t chunkTotal = chunkCount(corners, sharedCornersPerChunk);
+    chunkVertices.assign(chunkTotal, 0);
+    vertexStartInChunk.assign(objects, 0);
+    parallelForChunks(corners, sharedCornersPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { countShared(scene, chunk, begin, end); });
+    size_t before = 0;
+    for (size_t& inChunk : chunkVertices) before += std::exchange(inChunk, before);
+    vertexStart[objects] = before;
+    for (size_t o = objects; o-- > 0;)
+        vertexStart[o] = shares(o) ? chunkVertices[sharedCornerStart[o] / sharedCornersPerChunk] + vertexStartInChunk[o]
+                                   : vertexStart[o + 1];
+    size_t floats = 0;
+    for (size_t o = 0; o < objects; ++o) {
+        sharedFloatStart[o] = floats;
+        floats += (vertexStart[o + 1] - vertexStart[o]) *
+                  static_cast<size_t>(packedSize(slotsFor(materials[o].material.vertexColors)));
+    }
+    sharedIndex.resize(corners);
+    sharedInside.resize(before);
+    sharedVertices.resize(floats);
+    parallelForChunks(corners, sharedCornersPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { packShared(setup, toClip, chunk, begin, end); });
+}
+
+size_t VertexStage::sharingObjectOf(size_t corner) const {
+    // The last object starting at or before it: objects sharing nothing start where the next does.
+    return static_cast<size_t>(std::upper_bound(sharedCornerStart.begin(), sharedCornerStart.end(), corner) -
+                               sharedCornerStart.begin()) - 1;
+}
+
+void VertexStage::countShared(const Scene& scene, size_t chunk, size_t begin, size_t end) {
+    size_t object = sharingObjectOf(begin), vertices = 0;
+    for (size_t c = begin; c < end; ++c) {
+        while (c >= sharedCornerStart[object + 1]) ++object;
+        const size_t corner = c - sharedCornerStart[object];
+        if (corner == 0) vertexStartInChunk[object] = vertices;
+        vertices += !sharesEarlierCorner(scene.objects[object].sameAs, corner);
+    }
+    chunkVertices[chunk] = vertices;
+}
+
+void VertexStage::packShared(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
+                             size_t end) {
+    const Scene& scene = setup.scene;
+    size_t object = sharingObjectOf(begin), vertex = chunkVertices[chunk];
+    for (size_t c = begin; c < end; ++c) {
+        while (c >= sharedCornerStart[object + 1]) ++object;
+        const SceneObject& owner = scene.objects[object];
+        const size_t corner = c - sharedCornerStart[object];
+        if (sharesEarlierCorner(owner.sameAs, corner)) continue;
+        // Packed exactly as the corner alone would be in its polygon: the same calls on the same values.
+        const size_t index = vertex - vertexStart[object];
+        const int slots = slotsFor(materials[object].material.vertexColors);
+        const Vector4 clip = toClip(owner.vertices[corner].position);
+        sharedIndex[c] = static_cast<std::uint32_t>(index);
+        sharedInside[vertex] = insideBothPlanes({&clip, 1});
+        packScreenVertex(clip, owner.vertices[corner], owner.colorOf(corner), setup.width, setup.height, slots,
+                         sharedVertices.data() + sharedFloatStart[object] +
+                             index * static_cast<size_t>(packedSize(slots)));
+        ++vertex;
+    }
 }
 
 void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
@@ -58,15 +161,15 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
     // quarter more than the frame needs (a million triangles: 32 MB of the peak).
-    size_t floatsLeft = 0, cornersLeft = 0;
+    size_t floatsLeft = 0;
     for (size_t p = begin, object = firstObject; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
-        const size_t corners = scene.objects[object].polygons[p - objectStart[object]].count;
-        cornersLeft += corners;
-        floatsLeft += corners * static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
+        // Only the cut ones among a sharing object's polygons keep vertices of their own.
+        if (shares(object)) continue;
+        floatsLeft += scene.objects[object].polygons[p - objectStart[object]].count *
+                      static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
     }
     reserveFor(c.vertices, floatsLeft);
-    reserveFor(c.links, cornersLeft);
     size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
@@ -80,22 +183,47 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
             __builtin_prefetch(&owner.vertices[ahead]);
         const int slots = slotsFor(materials[object].material.vertexColors);
+        // Keeps the polygon's links where they are not the common cycle: in the chunk, placed once it is done.
+        const auto keepLinks = [&](size_t count, const auto& prevOf) {
+            const int* cycle = cycleLinks(count, prevOf);
+            screenPolygons[p].outline.links = cycle;
+            if (cycle) return;
+            reserveFor(c.links, c.links.size() + count);
+            for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
+        };
+        if (shares(object)) {
+            // Its corners refer to the vertices packed once; one outside a plane makes the polygon cut, and it is
+            // then clipped from its own corners as any other.
+            const std::span<const std::uint32_t> sameAs = owner.sameAs;
+            std::uint32_t* const index = sharedIndex.data() + sharedCornerStart[object];
+            const std::uint8_t* const inside = sharedInside.data() + vertexStart[object];
+            bool whole = true;
+            for (size_t corner = range.first; corner < range.first + range.count; ++corner) {
+                if (sharesEarlierCorner(sameAs, corner)) index[corner] = index[sameAs[corner]];
+                whole = whole && inside[index[corner]];
+            }
+            if (whole || !setup.options.clipping) {
+                screenPolygons[p].outline = {sharedVertices.data() + sharedFloatStart[object], nullptr,
+                                             static_cast<int>(range.count), slots, index + range.first};
+                keepLinks(range.count, [&](size_t k) { return polygon[k].prev; });
+                continue;
+            }
+        }
         c.clipSpace.clear();
         for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
         const std::span<const Vector4> clipCoords = c.clipSpace;
         const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
         const size_t size = static_cast<size_t>(packedSize(slots));
-        floatsLeft -= polygon.size() * size;
-        cornersLeft -= polygon.size();
+        if (!shares(object)) floatsLeft -= polygon.size() * size;
         // Packs `count` screen vertices, pack(k, out) writing vertex k, and takes their links from prevOf(k).
         const auto append = [&](size_t count, const auto& pack, const auto& prevOf) {
             // Where they start follows from the counts of the polygons before it, once the arrays stop moving.
             screenPolygons[p].outline = {nullptr, nullptr, static_cast<int>(count), slots};
             // The clipper may have added corners: room for them and for the polygons still to come.
             reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
-            reserveFor(c.links, c.links.size() + count + cornersLeft);
             const size_t first = c.vertices.size();
             c.vertices.resize(first + count * size);
+            keepLinks(count, prevOf);
             for (size_t k = 0; k < count; ++k) {
                 float* packed = c.vertices.data() + first + k * size;
                 pack(k, packed);
@@ -105,7 +233,6 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
                     for (int ch = slot::colorR; ch <= slot::colorA; ++ch)
                         value[ch] = value[ch] * value[slot::oneOverW];
                 }
-                c.links.push_back(prevOf(k));
             }
         };
         const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
@@ -145,10 +272,14 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
     size_t vertexFloats = 0, corners = 0;
     for (size_t i = 0; i < end - begin; ++i) {
         ScreenPolygon& out = screenPolygons[begin + i];
-        out.outline.vertices = c.vertices.data() + vertexFloats;
-        out.outline.links = c.links.data() + corners;
-        vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
-        corners += static_cast<size_t>(out.outline.count);
+        if (!out.outline.index) {
+            out.outline.vertices = c.vertices.data() + vertexFloats;
+            vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
+        }
+        if (!out.outline.links) {
+            out.outline.links = c.links.data() + corners;
+            corners += static_cast<size_t>(out.outline.count);
+        }
         int low = 0, high = 0;
         bool any = false;
         for (int k = 0; k < out.outline.count; ++k) {

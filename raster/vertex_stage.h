@@ -73,6 +73,15 @@ private:
         // A cut polygon's corners on their way into the clipper.
         std::vector<ClipVertex> corners;
     };
+    // Every vertex that objects share, transformed and packed once: the corners they share are numbered in
+    // chunks of the frame's shared corners, counted first and then packed, so that the numbers do not depend
+    // on how the chunks were spread.
+    void runShared(const FrameSetup& setup, const ClipTransform& toClip, BandWorkers* workers);
+    void countShared(const Scene& scene, size_t chunk, size_t begin, size_t end);
+    void packShared(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
+    // The object whose shared corners include `corner` of the frame's shared corners.
+    size_t sharingObjectOf(size_t corner) const;
+    bool shares(size_t object) const { return sharedCornerStart[object + 1] > sharedCornerStart[object]; }
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
 
     // Where each object's polygons start in the frame's order, and one past the last.
@@ -81,6 +90,24 @@ private:
     std::vector<ScreenPolygon> screenPolygons;
     std::vector<ShadedMaterial> materials;
     OpenGLVertexColors openGLColors;
+
+    // Where each object's corners start among the frame's shared corners, and one past the last: an object
+    // that shares none this frame has none there.
+    std::vector<size_t> sharedCornerStart;
+    // Where each object's distinct vertices start in the frame's order, and one past the last.
+    std::vector<size_t> vertexStart;
+    // Where each object's packed vertices start in `sharedVertices`.
+    std::vector<size_t> sharedFloatStart;
+    // Per chunk of shared corners: the distinct vertices first seen in it, then how many come before it.
+    std::vector<size_t> chunkVertices;
+    // Per object: the distinct vertices its first corner's chunk holds before that corner.
+    std::vector<size_t> vertexStartInChunk;
+    // Per shared corner: which of its object's packed vertices it is.
+    std::vector<std::uint32_t> sharedIndex;
+    // Every shared vertex packed once, each object's with its own slots.
+    std::vector<float> sharedVertices;
+    // Per distinct vertex: whether it lies inside the near and far planes.
+    std::vector<std::uint8_t> sharedInside;
 };
 
 } // namespace rv
