@@ -177,6 +177,7 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
         // of one index can still differ (a texture moved by whole periods for one triangle, a face normal in
         // place of an unusable one): they are compared, and shared only when every bit agrees.
         std::vector<std::uint32_t> firstCorner(mesh.vertices.size(), noCorner);
+        std::size_t sharedByIndex = 0;
         for (std::uint32_t t : kept[m]) {
             const ImportedVertex* c[3] = {&mesh.vertices[mesh.indices[t]], &mesh.vertices[mesh.indices[t + 1]],
                                           &mesh.vertices[mesh.indices[t + 2]]};
@@ -191,8 +192,12 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
                 std::uint32_t& first = firstCorner[mesh.indices[t + k]];
                 if (first == noCorner) first = corner;
                 object.sameAs.push_back(object.sameCorner(first, corner) ? first : corner);
+                sharedByIndex += object.sameAs.back() != corner;
             }
         }
+        // Some importers give every triangle corners of its own (binary PLY, for one): the corners are then
+        // matched by their bits, or a mesh of a million triangles would be transformed corner by corner.
+        if (sharedByIndex == 0) scene.objects.back().shareIdenticalCorners();
     }
     scene.construction.pop();
     scene.setTextures(nullptr, nullptr, nullptr);

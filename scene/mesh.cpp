@@ -1,8 +1,10 @@
 #include "scene/mesh.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <algorithm>
+#include <vector>
 
 namespace rv {
 
@@ -25,13 +27,11 @@ CornerBits bitsOf(const SceneObject& object, std::size_t corner) {
     return bits;
 }
 
-struct HashBits {
-    std::size_t operator()(const CornerBits& b) const {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const std::uint32_t w : b.word) h = (h ^ w) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
-    }
-};
+std::uint64_t hashOf(const CornerBits& b) {
+    std::uint64_t h = 0;
+    for (const std::uint32_t w : b.word) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
 
 } // namespace
 
@@ -39,10 +39,19 @@ bool SceneObject::sameCorner(std::size_t a, std::size_t b) const { return bitsOf
 
 void SceneObject::shareIdenticalCorners() {
     sameAs.resize(vertices.size());
-    std::unordered_map<CornerBits, std::uint32_t, HashBits> first;
-    first.reserve(vertices.size());
-    for (std::size_t k = 0; k < vertices.size(); ++k)
-        sameAs[k] = first.try_emplace(bitsOf(*this, k), static_cast<std::uint32_t>(k)).first->second;
+    // Open addressing over the first corners seen, at most three quarters full: a node-based map held some
+    // eighty bytes a corner, a million-triangle model's 240 MB at its import.
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::vector<std::uint32_t> firsts(std::bit_ceil(std::max<std::size_t>(16, vertices.size() + vertices.size() / 3)),
+                                      none);
+    const std::size_t mask = firsts.size() - 1;
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const CornerBits bits = bitsOf(*this, k);
+        std::size_t at = static_cast<std::size_t>(hashOf(bits)) & mask;
+        while (firsts[at] != none && !(bitsOf(*this, firsts[at]) == bits)) at = (at + 1) & mask;
+        if (firsts[at] == none) firsts[at] = static_cast<std::uint32_t>(k);
+        sameAs[k] = firsts[at];
+    }
 }
 
 } // namespace rv
