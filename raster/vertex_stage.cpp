@@ -63,9 +63,20 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
-    runShared(setup, toClip, workers);
+    numberShared(scene, setup.options.matchOpenGL, workers);
+    if (sharedCornerStart.back() == 0) {
+        parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
+            runChunk(setup, toClip, chunk, begin, end);
+            finishChunk(setup, toClip, chunk, begin, end);
+        });
+        return;
+    }
+    // A shared vertex is packed by the polygon of its first corner, on whichever thread: the others read it
+    // only after every chunk is done.
     parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
+    parallelForChunks(count, polygonsPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { finishChunk(setup, toClip, chunk, begin, end); });
 }
 
 int VertexStage::objectOf(int polygon) const {
@@ -74,22 +85,20 @@ int VertexStage::objectOf(int polygon) const {
                             objectStart.begin()) - 1;
 }
 
-void VertexStage::runShared(const FrameSetup& setup, const ClipTransform& toClip, BandWorkers* workers) {
-    const Scene& scene = setup.scene;
+void VertexStage::numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers) {
     const size_t objects = scene.objects.size();
     sharedCornerStart.assign(1, 0);
     for (const SceneObject& object : scene.objects) {
         // The "as OpenGL" shading colours each corner of each polygon on its own: nothing shared there.
-        const bool shared = !setup.options.matchOpenGL && !object.vertices.empty() &&
-                            object.sameAs.size() == object.vertices.size();
+        const bool shared =
+            !matchOpenGL && !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
         sharedCornerStart.push_back(sharedCornerStart.back() + (shared ? object.vertices.size() : 0));
     }
     const size_t corners = sharedCornerStart.back();
     vertexStart.assign(objects + 1, 0);
     sharedFloatStart.assign(objects, 0);
     if (corners == 0) return;
-    const size_t chunkTotal = chunkCount(corners, sharedCornersPerChunk);
-    chunkVertices.assign(chunkTotal, 0);
+    chunkVertices.assign(chunkCount(corners, sharedCornersPerChunk), 0);
     vertexStartInChunk.assign(objects, 0);
     parallelForChunks(corners, sharedCornersPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { countShared(scene, chunk, begin, end); });
@@ -109,7 +118,7 @@ void VertexStage::runShared(const FrameSetup& setup, const ClipTransform& toClip
     sharedInside.resize(before);
     sharedVertices.resize(floats);
     parallelForChunks(corners, sharedCornersPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { packShared(setup, toClip, chunk, begin, end); });
+                      [&](size_t chunk, size_t begin, size_t end) { numberSharedChunk(scene, chunk, begin, end); });
 }
 
 size_t VertexStage::sharingObjectOf(size_t corner) const {
@@ -119,52 +128,42 @@ size_t VertexStage::sharingObjectOf(size_t corner) const {
 }
 
 void VertexStage::countShared(const Scene& scene, size_t chunk, size_t begin, size_t end) {
-    size_t object = sharingObjectOf(begin), vertices = 0;
-    for (size_t c = begin; c < end; ++c) {
-        while (c >= sharedCornerStart[object + 1]) ++object;
-        const size_t corner = c - sharedCornerStart[object];
-        if (corner == 0) vertexStartInChunk[object] = vertices;
-        vertices += !sharesEarlierCorner(scene.objects[object].sameAs, corner);
+    size_t vertices = 0;
+    for (size_t c = begin, object = sharingObjectOf(begin); c < end; ++object) {
+        const std::span<const std::uint32_t> sameAs = scene.objects[object].sameAs;
+        const size_t start = sharedCornerStart[object], stop = std::min(end, sharedCornerStart[object + 1]);
+        if (c == start) vertexStartInChunk[object] = vertices;
+        for (; c < stop; ++c) vertices += !sharesEarlierCorner(sameAs, c - start);
     }
     chunkVertices[chunk] = vertices;
 }
 
-void VertexStage::packShared(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
-                             size_t end) {
-    const Scene& scene = setup.scene;
-    size_t object = sharingObjectOf(begin), vertex = chunkVertices[chunk];
-    for (size_t c = begin; c < end; ++c) {
-        while (c >= sharedCornerStart[object + 1]) ++object;
-        const SceneObject& owner = scene.objects[object];
-        const size_t corner = c - sharedCornerStart[object];
-        if (sharesEarlierCorner(owner.sameAs, corner)) continue;
-        // Packed exactly as the corner alone would be in its polygon: the same calls on the same values.
-        const size_t index = vertex - vertexStart[object];
-        const int slots = slotsFor(materials[object].material.vertexColors);
-        const Vector4 clip = toClip(owner.vertices[corner].position);
-        sharedIndex[c] = static_cast<std::uint32_t>(index);
-        sharedInside[vertex] = insideBothPlanes({&clip, 1});
-        packScreenVertex(clip, owner.vertices[corner], owner.colorOf(corner), setup.width, setup.height, slots,
-                         sharedVertices.data() + sharedFloatStart[object] +
-                             index * static_cast<size_t>(packedSize(slots)));
-        ++vertex;
+void VertexStage::numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end) {
+    size_t vertex = chunkVertices[chunk];
+    for (size_t c = begin, object = sharingObjectOf(begin); c < end; ++object) {
+        const std::span<const std::uint32_t> sameAs = scene.objects[object].sameAs;
+        const size_t start = sharedCornerStart[object], stop = std::min(end, sharedCornerStart[object + 1]);
+        for (; c < stop; ++c)
+            if (!sharesEarlierCorner(sameAs, c - start))
+                sharedIndex[c] = static_cast<std::uint32_t>(vertex++ - vertexStart[object]);
     }
 }
 
 void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                            size_t end) {
     const Scene& scene = setup.scene;
-    const int width = setup.width, height = setup.height;
     Chunk& c = chunks[chunk];
     c.vertices.clear();
     c.links.clear();
+    c.vertexAt.resize(end - begin);
+    c.linkAt.resize(end - begin);
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
-    // quarter more than the frame needs (a million triangles: 32 MB of the peak).
+    // quarter more than the frame needs (a million triangles: 32 MB of the peak). Only the cut ones among a
+    // sharing object's polygons keep vertices of their own.
     size_t floatsLeft = 0;
     for (size_t p = begin, object = firstObject; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
-        // Only the cut ones among a sharing object's polygons keep vertices of their own.
         if (shares(object)) continue;
         floatsLeft += scene.objects[object].polygons[p - objectStart[object]].count *
                       static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
@@ -175,7 +174,6 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         while (p >= objectStart[object + 1]) ++object;
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
-        const std::span<const Vertex> polygon = owner.corners(range);
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
         // arrived when transformed rather than stalling the first multiplication.
         // Only inside the array: an object without corners has none to point past, and a
@@ -183,103 +181,128 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
             __builtin_prefetch(&owner.vertices[ahead]);
         const int slots = slotsFor(materials[object].material.vertexColors);
-        // Keeps the polygon's links where they are not the common cycle: in the chunk, placed once it is done.
-        const auto keepLinks = [&](size_t count, const auto& prevOf) {
-            const int* cycle = cycleLinks(count, prevOf);
-            screenPolygons[p].outline.links = cycle;
-            if (cycle) return;
-            reserveFor(c.links, c.links.size() + count);
-            for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
-        };
-        if (shares(object)) {
-            // Its corners refer to the vertices packed once; one outside a plane makes the polygon cut, and it is
-            // then clipped from its own corners as any other.
-            const std::span<const std::uint32_t> sameAs = owner.sameAs;
-            std::uint32_t* const index = sharedIndex.data() + sharedCornerStart[object];
-            const std::uint8_t* const inside = sharedInside.data() + vertexStart[object];
-            bool whole = true;
-            for (size_t corner = range.first; corner < range.first + range.count; ++corner) {
-                if (sharesEarlierCorner(sameAs, corner)) index[corner] = index[sameAs[corner]];
-                whole = whole && inside[index[corner]];
-            }
-            if (whole || !setup.options.clipping) {
-                screenPolygons[p].outline = {sharedVertices.data() + sharedFloatStart[object], nullptr,
-                                             static_cast<int>(range.count), slots, index + range.first};
-                keepLinks(range.count, [&](size_t k) { return polygon[k].prev; });
+        if (!shares(object)) {
+            const size_t size = static_cast<size_t>(packedSize(slots));
+            floatsLeft -= range.count * size;
+            packOwn(setup, toClip, c, begin, p, object, floatsLeft);
+            continue;
+        }
+        // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
+        // polygon: the same calls on the same values. The other corners refer to the vertex they are.
+        const std::span<const std::uint32_t> sameAs = owner.sameAs;
+        std::uint32_t* const index = sharedIndex.data() + sharedCornerStart[object];
+        float* const packed = sharedVertices.data() + sharedFloatStart[object];
+        const size_t size = static_cast<size_t>(packedSize(slots));
+        for (size_t corner = range.first; corner < range.first + range.count; ++corner) {
+            if (sharesEarlierCorner(sameAs, corner)) {
+                index[corner] = index[sameAs[corner]];
                 continue;
             }
+            const Vertex& vertex = owner.vertices[corner];
+            const Vector4 clip = toClip(vertex.position);
+            sharedInside[vertexStart[object] + index[corner]] = insideBothPlanes({&clip, 1});
+            packScreenVertex(clip, vertex, owner.colorOf(corner), setup.width, setup.height, slots,
+                             packed + index[corner] * size);
         }
-        c.clipSpace.clear();
-        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
-        const std::span<const Vector4> clipCoords = c.clipSpace;
-        const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
-        const size_t size = static_cast<size_t>(packedSize(slots));
-        if (!shares(object)) floatsLeft -= polygon.size() * size;
-        // Packs `count` screen vertices, pack(k, out) writing vertex k, and takes their links from prevOf(k).
-        const auto append = [&](size_t count, const auto& pack, const auto& prevOf) {
-            // Where they start follows from the counts of the polygons before it, once the arrays stop moving.
-            screenPolygons[p].outline = {nullptr, nullptr, static_cast<int>(count), slots};
-            // The clipper may have added corners: room for them and for the polygons still to come.
-            reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
-            const size_t first = c.vertices.size();
-            c.vertices.resize(first + count * size);
-            keepLinks(count, prevOf);
-            for (size_t k = 0; k < count; ++k) {
-                float* packed = c.vertices.data() + first + k * size;
-                pack(k, packed);
-                // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
-                if (setup.options.matchOpenGL) {
-                    float* value = packed + packedSize(0);  // the slots follow the window x and y
-                    for (int ch = slot::colorR; ch <= slot::colorA; ++ch)
-                        value[ch] = value[ch] * value[slot::oneOverW];
-                }
+        const std::span<const Vertex> polygon = owner.corners(range);
+        ScreenPolygon& out = screenPolygons[p];
+        out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
+                       static_cast<int>(range.count), slots, index + range.first};
+        if (out.outline.links) continue;
+        c.linkAt[p - begin] = c.links.size();
+        reserveFor(c.links, c.links.size() + range.count);
+        for (const Vertex& v : polygon) c.links.push_back(v.prev);
+    }
+}
+
+void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin,
+                          size_t p, size_t object, size_t floatsLeft) {
+    const Scene& scene = setup.scene;
+    const int width = setup.width, height = setup.height;
+    const SceneObject& owner = scene.objects[object];
+    const Polygon& range = owner.polygons[p - objectStart[object]];
+    const std::span<const Vertex> polygon = owner.corners(range);
+    const int slots = slotsFor(materials[object].material.vertexColors);
+    const size_t size = static_cast<size_t>(packedSize(slots));
+    c.clipSpace.clear();
+    for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
+    const std::span<const Vector4> clipCoords = c.clipSpace;
+    const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
+    // Packs `count` screen vertices, pack(k, out) writing vertex k, and takes their links from prevOf(k).
+    const auto append = [&](size_t count, const auto& pack, const auto& prevOf) {
+        ScreenPolygon& out = screenPolygons[p];
+        // Where they start is placed once the chunk is done and its arrays stop moving.
+        out.outline = {nullptr, cycleLinks(count, prevOf), static_cast<int>(count), slots};
+        // The clipper may have added corners: room for them and for the polygons still to come.
+        reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
+        const size_t first = c.vertices.size();
+        c.vertexAt[p - chunkBegin] = first;
+        c.vertices.resize(first + count * size);
+        for (size_t k = 0; k < count; ++k) {
+            float* packed = c.vertices.data() + first + k * size;
+            pack(k, packed);
+            // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
+            if (setup.options.matchOpenGL) {
+                float* value = packed + packedSize(0);  // the slots follow the window x and y
+                for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
             }
-        };
-        const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
-            append(
-                vertices.size(),
-                [&](size_t k, float* out) {
-                    packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, out);
-                },
-                [&](size_t k) { return vertices[k].prev; });
-        };
-        // A polygon with nothing to cut and no colours to carry, most of them, is read where it is rather than
-        // copied with its colours and through the clipper.
-        if (!cut && !setup.options.matchOpenGL && !owner.vertexColors) {
-            fromVertices(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
-            continue;
         }
-        c.colored.clear();
-        for (size_t k = 0; k < polygon.size(); ++k) c.colored.push_back({polygon[k], owner.colorOf(range.first + k)});
-        if (setup.options.matchOpenGL) openGLColors.color(static_cast<int>(object), c.colored);
-        if (!cut) {
-            fromVertices(c.colored, [&](size_t k) { return c.colored[k].color; });
-            continue;
-        }
-        // Cut: the corners go through the clipper with their slots, divided by w only after.
-        c.corners.clear();
-        for (size_t k = 0; k < c.colored.size(); ++k)
-            c.corners.push_back(clipVertexOf(clipCoords[k], c.colored[k], c.colored[k].color, slots));
-        c.clipper.clip(c.corners, slots);
-        const std::vector<ClipVertex>& corners = c.clipper.vertices;
+        if (out.outline.links) return;
+        c.linkAt[p - chunkBegin] = c.links.size();
+        reserveFor(c.links, c.links.size() + count);
+        for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
+    };
+    const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
-            corners.size(),
-            [&](size_t k, float* out) { packScreenVertex(corners[k], width, height, slots, out); },
-            [&](size_t k) { return corners[k].prev; });
+            vertices.size(),
+            [&](size_t k, float* out) { packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, out); },
+            [&](size_t k) { return vertices[k].prev; });
+    };
+    // A polygon with nothing to cut and no colours to carry, most of them, is read where it is rather than
+    // copied with its colours and through the clipper.
+    if (!cut && !setup.options.matchOpenGL && !owner.vertexColors) {
+        fromVertices(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
+        return;
+    }
+    c.colored.clear();
+    for (size_t k = 0; k < polygon.size(); ++k) c.colored.push_back({polygon[k], owner.colorOf(range.first + k)});
+    if (setup.options.matchOpenGL) openGLColors.color(static_cast<int>(object), c.colored);
+    if (!cut) {
+        fromVertices(c.colored, [&](size_t k) { return c.colored[k].color; });
+        return;
+    }
+    // Cut: the corners go through the clipper with their slots, divided by w only after.
+    c.corners.clear();
+    for (size_t k = 0; k < c.colored.size(); ++k)
+        c.corners.push_back(clipVertexOf(clipCoords[k], c.colored[k], c.colored[k].color, slots));
+    c.clipper.clip(c.corners, slots);
+    const std::vector<ClipVertex>& corners = c.clipper.vertices;
+    append(
+        corners.size(), [&](size_t k, float* out) { packScreenVertex(corners[k], width, height, slots, out); },
+        [&](size_t k) { return corners[k].prev; });
+}
+
+void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
+                              size_t end) {
+    Chunk& c = chunks[chunk];
+    if (setup.options.clipping && sharedCornerStart.back() > 0) {
+        size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+        for (size_t p = begin; p < end; ++p) {
+            while (p >= objectStart[object + 1]) ++object;
+            const Outline& outline = screenPolygons[p].outline;
+            if (!outline.index) continue;
+            const std::uint8_t* inside = sharedInside.data() + vertexStart[object];
+            bool whole = true;
+            for (int k = 0; k < outline.count; ++k) whole = whole && inside[outline.index[k]];
+            if (!whole) packOwn(setup, toClip, c, begin, p, object, 0);
+        }
     }
 
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
-    size_t vertexFloats = 0, corners = 0;
-    for (size_t i = 0; i < end - begin; ++i) {
-        ScreenPolygon& out = screenPolygons[begin + i];
-        if (!out.outline.index) {
-            out.outline.vertices = c.vertices.data() + vertexFloats;
-            vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
-        }
-        if (!out.outline.links) {
-            out.outline.links = c.links.data() + corners;
-            corners += static_cast<size_t>(out.outline.count);
-        }
+    for (size_t p = begin; p < end; ++p) {
+        ScreenPolygon& out = screenPolygons[p];
+        if (!out.outline.index) out.outline.vertices = c.vertices.data() + c.vertexAt[p - begin];
+        if (!out.outline.links) out.outline.links = c.links.data() + c.linkAt[p - begin];
         int low = 0, high = 0;
         bool any = false;
         for (int k = 0; k < out.outline.count; ++k) {

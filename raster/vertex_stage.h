@@ -72,17 +72,30 @@ private:
         std::vector<ColoredVertex> colored;
         // A cut polygon's corners on their way into the clipper.
         std::vector<ClipVertex> corners;
+        // Per polygon of the chunk: where its own vertices and its links start in `vertices` and `links`, when
+        // it keeps them there.
+        std::vector<size_t> vertexAt;
+        std::vector<size_t> linkAt;
     };
-    // Every vertex that objects share, transformed and packed once: the corners they share are numbered in
-    // chunks of the frame's shared corners, counted first and then packed, so that the numbers do not depend
-    // on how the chunks were spread.
-    void runShared(const FrameSetup& setup, const ClipTransform& toClip, BandWorkers* workers);
+    // Numbers every vertex that objects share: the first corners of their vertices are counted in chunks of
+    // the frame's shared corners and then numbered, so that the numbers do not depend on how the chunks were
+    // spread. Their polygons transform and pack each vertex once, at its first corner.
+    void numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers);
     void countShared(const Scene& scene, size_t chunk, size_t begin, size_t end);
-    void packShared(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
+    void numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end);
     // The object whose shared corners include `corner` of the frame's shared corners.
     size_t sharingObjectOf(size_t corner) const;
     bool shares(size_t object) const { return sharedCornerStart[object + 1] > sharedCornerStart[object]; }
+    // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
+    // to the rest; any other keeps its own screen vertices, clipped where cut.
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
+    // Once every shared vertex is packed: a sharing polygon with a vertex outside a plane is clipped from its
+    // own corners after all, then every outline is placed and its rows found.
+    void finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
+    // Polygon `p` of `object` with screen vertices of its own in chunk `c`, cut where it crosses a plane.
+    // `floatsLeft`: the room the chunk's later polygons need, reserved along.
+    void packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin, size_t p,
+                 size_t object, size_t floatsLeft);
 
     // Where each object's polygons start in the frame's order, and one past the last.
     std::vector<size_t> objectStart;
