@@ -318,7 +318,8 @@ TEST(ModelScene, CornersOfOneVertexAreMarkedSharedWhereTheyAgreeToTheBit) {
         const SceneObject& object = scene.objects[0];
         EXPECT_EQ(object.sameAs, c.sameAs) << c.name;
         for (std::size_t k = 0; k < object.sameAs.size(); ++k) {
-            if (object.sameAs[k] != k) EXPECT_TRUE(object.sameCorner(object.sameAs[k], k)) << c.name << ", corner " << k;
+            if (object.sameAs[k] == k) continue;
+            EXPECT_TRUE(object.sameCorner(object.sameAs[k], k)) << c.name << ", corner " << k;
         }
     }
 }
