@@ -64,7 +64,7 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
     numberShared(scene, setup.options.matchOpenGL, workers);
-    if (sharedCornerStart.back() == 0) {
+    if (!anyShared) {
         parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
             runChunk(setup, toClip, chunk, begin, end);
             finishChunk(setup, toClip, chunk, begin, end);
@@ -86,18 +86,19 @@ int VertexStage::objectOf(int polygon) const {
 }
 
 void VertexStage::numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers) {
+    // The "as OpenGL" shading colours each corner of each polygon on its own: nothing shared there.
+    const auto sharing = [&](const SceneObject& object) {
+        return !matchOpenGL && !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
+    };
+    anyShared = std::any_of(scene.objects.begin(), scene.objects.end(), sharing);
+    if (!anyShared) return;
     const size_t objects = scene.objects.size();
     sharedCornerStart.assign(1, 0);
-    for (const SceneObject& object : scene.objects) {
-        // The "as OpenGL" shading colours each corner of each polygon on its own: nothing shared there.
-        const bool shared =
-            !matchOpenGL && !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
-        sharedCornerStart.push_back(sharedCornerStart.back() + (shared ? object.vertices.size() : 0));
-    }
+    for (const SceneObject& object : scene.objects)
+        sharedCornerStart.push_back(sharedCornerStart.back() + (sharing(object) ? object.vertices.size() : 0));
     const size_t corners = sharedCornerStart.back();
     vertexStart.assign(objects + 1, 0);
     sharedFloatStart.assign(objects, 0);
-    if (corners == 0) return;
     chunkVertices.assign(chunkCount(corners, sharedCornersPerChunk), 0);
     vertexStartInChunk.assign(objects, 0);
     parallelForChunks(corners, sharedCornersPerChunk, workers,
@@ -155,8 +156,10 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
     Chunk& c = chunks[chunk];
     c.vertices.clear();
     c.links.clear();
-    c.vertexAt.resize(end - begin);
-    c.linkAt.resize(end - begin);
+    if (anyShared) {
+        c.vertexAt.resize(end - begin);
+        c.linkAt.resize(end - begin);
+    }
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
     // quarter more than the frame needs (a million triangles: 32 MB of the peak). Only the cut ones among a
@@ -236,7 +239,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
         // The clipper may have added corners: room for them and for the polygons still to come.
         reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
         const size_t first = c.vertices.size();
-        c.vertexAt[p - chunkBegin] = first;
+        if (anyShared) c.vertexAt[p - chunkBegin] = first;
         c.vertices.resize(first + count * size);
         for (size_t k = 0; k < count; ++k) {
             float* packed = c.vertices.data() + first + k * size;
@@ -248,7 +251,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
             }
         }
         if (out.outline.links) return;
-        c.linkAt[p - chunkBegin] = c.links.size();
+        if (anyShared) c.linkAt[p - chunkBegin] = c.links.size();
         reserveFor(c.links, c.links.size() + count);
         for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
     };
@@ -285,7 +288,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
 void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                               size_t end) {
     Chunk& c = chunks[chunk];
-    if (setup.options.clipping && sharedCornerStart.back() > 0) {
+    if (setup.options.clipping && anyShared) {
         size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
         for (size_t p = begin; p < end; ++p) {
             while (p >= objectStart[object + 1]) ++object;
@@ -299,10 +302,17 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
     }
 
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
+    size_t vertexFloats = 0, corners = 0;
     for (size_t p = begin; p < end; ++p) {
         ScreenPolygon& out = screenPolygons[p];
-        if (!out.outline.index) out.outline.vertices = c.vertices.data() + c.vertexAt[p - begin];
-        if (!out.outline.links) out.outline.links = c.links.data() + c.linkAt[p - begin];
+        if (!out.outline.index) {
+            out.outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
+            vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
+        }
+        if (!out.outline.links) {
+            out.outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
+            corners += static_cast<size_t>(out.outline.count);
+        }
         int low = 0, high = 0;
         bool any = false;
         for (int k = 0; k < out.outline.count; ++k) {

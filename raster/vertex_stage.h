@@ -72,8 +72,8 @@ private:
         std::vector<ColoredVertex> colored;
         // A cut polygon's corners on their way into the clipper.
         std::vector<ClipVertex> corners;
-        // Per polygon of the chunk: where its own vertices and its links start in `vertices` and `links`, when
-        // it keeps them there.
+        // Per polygon of the chunk, where objects share corners: where its own vertices and its links start in
+        // `vertices` and `links`, when it keeps them there (otherwise they follow in the polygons' order).
         std::vector<size_t> vertexAt;
         std::vector<size_t> linkAt;
     };
@@ -85,7 +85,9 @@ private:
     void numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end);
     // The object whose shared corners include `corner` of the frame's shared corners.
     size_t sharingObjectOf(size_t corner) const;
-    bool shares(size_t object) const { return sharedCornerStart[object + 1] > sharedCornerStart[object]; }
+    bool shares(size_t object) const {
+        return anyShared && sharedCornerStart[object + 1] > sharedCornerStart[object];
+    }
     // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
     // to the rest; any other keeps its own screen vertices, clipped where cut.
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
@@ -104,6 +106,8 @@ private:
     std::vector<ShadedMaterial> materials;
     OpenGLVertexColors openGLColors;
 
+    // Whether any object shares corners this frame; without, none of the storage below is set up.
+    bool anyShared = false;
     // Where each object's corners start among the frame's shared corners, and one past the last: an object
     // that shares none this frame has none there.
     std::vector<size_t> sharedCornerStart;
