@@ -79,9 +79,9 @@ struct SceneObject {
     // s, t and colour (not their links, which belong to their polygons). -0 and 0 differ, as do NaNs of
     // other payloads: sharing them would change the bits the corner alone gives.
     bool sameCorner(std::size_t a, std::size_t b) const;
-    // Fills `sameAs` by comparing every corner with those before it (sameCorner), through a table of four
-    // bytes a corner at most: for objects whose builder does not know which corners are one vertex, such as a
-    // file that repeats each vertex for every triangle it belongs to.
+    // Fills `sameAs` by comparing every corner with those before it (sameCorner), through a table of at most
+    // eleven bytes a corner while it runs: for objects whose builder does not know which corners are one
+    // vertex, such as a file that repeats each vertex for every triangle it belongs to.
     void shareIdenticalCorners();
 };
 
