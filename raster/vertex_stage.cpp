@@ -73,8 +73,10 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     }
     // A shared vertex is packed by the polygon of its first corner, on whichever thread: the others read it
     // only after every chunk is done.
+    outsideIn.assign(needed, 0);
     parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
+    sharedOutside = std::find(outsideIn.begin(), outsideIn.end(), 1) != outsideIn.end();
     parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { finishChunk(setup, toClip, chunk, begin, end); });
 }
@@ -203,7 +205,9 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
             }
             const Vertex& vertex = owner.vertices[corner];
             const Vector4 clip = toClip(vertex.position);
-            sharedInside[vertexStart[object] + index[corner]] = insideBothPlanes({&clip, 1});
+            const bool inside = insideBothPlanes({&clip, 1});
+            sharedInside[vertexStart[object] + index[corner]] = inside;
+            if (!inside) outsideIn[chunk] = 1;
             packScreenVertex(clip, vertex, owner.colorOf(corner), setup.width, setup.height, slots,
                              packed + index[corner] * size);
         }
@@ -288,7 +292,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
 void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                               size_t end) {
     Chunk& c = chunks[chunk];
-    if (setup.options.clipping && anyShared) {
+    if (setup.options.clipping && anyShared && sharedOutside) {
         size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
         for (size_t p = begin; p < end; ++p) {
             while (p >= objectStart[object + 1]) ++object;

@@ -108,6 +108,11 @@ private:
 
     // Whether any object shares corners this frame; without, none of the storage below is set up.
     bool anyShared = false;
+    // Whether any shared vertex lies outside the near or far plane: without, no sharing polygon is cut, and
+    // finding that out costs a pass over every polygon's corners.
+    bool sharedOutside = false;
+    // Per chunk of polygons: whether a shared vertex it packed lies outside a plane.
+    std::vector<std::uint8_t> outsideIn;
     // Where each object's corners start among the frame's shared corners, and one past the last: an object
     // that shares none this frame has none there.
     std::vector<size_t> sharedCornerStart;
