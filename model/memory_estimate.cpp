@@ -28,23 +28,29 @@ constexpr std::uint64_t processBytes = std::uint64_t(128) << 20;
 // of the difference view add up to 16 more.
 constexpr std::uint64_t bytesPerPixel = 40;
 
-// Per triangle, what the frame's stages keep beyond the scene: the vertex
-// stage's packed screen vertices (108 bytes without vertex colours, reserved
-// to the size), their links (12) and each polygon's outline (32), and each
-// polygon's entries in the band lists and band starts (edges are set up where
-// they are walked, not kept). Measured: the whole process grows by 292 bytes a
+// What the frame's stages keep beyond the scene. Per triangle: its outline (40
+// bytes), the index of each corner's vertex (12) and its entries in the band
+// lists and band starts (edges are set up where they are walked, not kept).
+// Per vertex: its screen vertex, packed once however many corners share it
+// (36 bytes, four slots more with vertex colours), and whether it lies inside
+// the near and far planes. Measured: the whole process grows by 239 bytes a
 // triangle with the software renderer and by less with both (tori of 1 000 000
-// and 2 000 000 triangles at 1920 x 1080 on two threads: 330 and 609 MiB with
-// the software renderer, 411 and 675 with both), of which the scene is 128;
-// 164 is the rest, rounded up. A vertex-coloured triangle's screen vertices
-// carry four slots more each.
-constexpr std::uint64_t frameBytesPerTriangle = 176;
-constexpr std::uint64_t frameColorBytesPerTriangle = 3 * 4 * sizeof(float);
+// and 2 000 000 triangles, half a vertex a triangle, at 1920 x 1080 on two
+// threads: 280 and 507 MiB with the software renderer, 376 and 573 with both),
+// of which the scene is 140 and the vertices 18; 81 is the rest, rounded up.
+// The vertices counted are those of the file's meshes, at most one a corner:
+// a file that repeats every vertex for each triangle is counted as if nothing
+// were shared, though the scene matches its corners by their bits, so that
+// its estimate bounds any such file.
+constexpr std::uint64_t frameBytesPerTriangle = 88;
+constexpr std::uint64_t frameBytesPerVertex = 40;
+constexpr std::uint64_t frameColorBytesPerVertex = 4 * sizeof(float);
 
-// A polygon of the scene: its range in the object's array of polygons and its
-// three corners in the object's array of vertices, both reserved to the size;
-// with vertex colours, three colours more in the object's array of colours.
-constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + 3 * sizeof(Vertex);
+// A polygon of the scene: its range in the object's array of polygons, its
+// three corners in the object's array of vertices and which vertex each corner
+// shares, all reserved to the size; with vertex colours, three colours more in
+// the object's array of colours.
+constexpr std::uint64_t sceneBytesPerTriangle = sizeof(Polygon) + 3 * sizeof(Vertex) + 3 * sizeof(std::uint32_t);
 constexpr std::uint64_t colorBytesPerTriangle = 3 * sizeof(Color);
 
 // Per stored texel of a colour texture: 12 bytes of floats and a third more for
@@ -69,7 +75,10 @@ std::uint64_t importedBytes(const ImportedModel& model) {
     for (const ImportedMesh& mesh : model.meshes)
         bytes += mesh.vertices.size() * sizeof(ImportedVertex) + mesh.indices.size() * sizeof(std::uint32_t) +
                  // The kept triangles' first indices, in an array that doubles as it grows.
-                 mesh.indices.size() / 3 * 2 * sizeof(std::uint32_t);
+                 mesh.indices.size() / 3 * 2 * sizeof(std::uint32_t) +
+                 // Matching corners that are one vertex: the first corner of each of the mesh's vertices, or a
+                 // table of corners at most three quarters full, rounded up to a power of two.
+                 mesh.indices.size() * 11;
     for (const ImportedImage& image : model.images) bytes += image.bytes.size();
     return bytes;
 }
@@ -79,6 +88,17 @@ std::uint64_t coloredTriangles(const ImportedModel& model) {
     std::uint64_t n = 0;
     for (const ImportedMesh& mesh : model.meshes)
         if (!mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size()) n += mesh.indices.size() / 3;
+    return n;
+}
+
+// The screen vertices the vertex stage packs at most: one per vertex of a mesh, and none past its corners.
+std::uint64_t packedVertices(const ImportedModel& model, bool coloredOnly) {
+    std::uint64_t n = 0;
+    for (const ImportedMesh& mesh : model.meshes) {
+        const bool colored = !mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size();
+        if (coloredOnly && !colored) continue;
+        n += std::min<std::uint64_t>(mesh.vertices.size(), mesh.indices.size() / 3 * 3);
+    }
     return n;
 }
 
@@ -114,8 +134,8 @@ std::uint64_t estimateSceneBytes(const ImportedModel& model, std::uint64_t frame
     const std::uint64_t scene = estimateSceneStorage(model);
     // The imported model is freed before the first frame: the peak is the larger of the two phases.
     const std::uint64_t building = importedBytes(model);
-    const std::uint64_t drawing = n * frameBytesPerTriangle + coloredTriangles(model) * frameColorBytesPerTriangle +
-                                  framePixels * bytesPerPixel;
+    const std::uint64_t drawing = n * frameBytesPerTriangle + packedVertices(model, false) * frameBytesPerVertex +
+                                  packedVertices(model, true) * frameColorBytesPerVertex + framePixels * bytesPerPixel;
     return processBytes + scene + std::max(building, drawing);
 }
 

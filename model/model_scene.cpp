@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "model/texture_resample.h"
@@ -98,6 +99,8 @@ void addCorner(Scene& scene, const ImportedVertex& v, const Vector3& fallback, T
     scene.addVertex(v.position[0], v.position[1], v.position[2]);
 }
 
+constexpr std::uint32_t noCorner = UINT32_MAX;
+
 
 } // namespace
 
@@ -169,17 +172,36 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
         scene.objects.back().polygons.reserve(kept[m].size());
         scene.objects.back().vertices.reserve(kept[m].size() * 3);
         if (colored) scene.objects.back().colors.reserve(kept[m].size() * 3);
+        scene.objects.back().sameAs.reserve(kept[m].size() * 3);
+        // The first corner made of each of the mesh's vertices, to share with the corners after it. Two corners
+        // of one index can still differ (a texture moved by whole periods for one triangle, a face normal in
+        // place of an unusable one): they are compared, and shared only when every bit agrees.
+        // A mesh with a vertex for every corner has no index to share: matched by the bits instead, below.
+        const bool byIndex = mesh.vertices.size() < kept[m].size() * 3;
+        std::vector<std::uint32_t> firstCorner(byIndex ? mesh.vertices.size() : 0, noCorner);
+        std::size_t sharedByIndex = 0;
         for (std::uint32_t t : kept[m]) {
             const ImportedVertex* c[3] = {&mesh.vertices[mesh.indices[t]], &mesh.vertices[mesh.indices[t + 1]],
                                           &mesh.vertices[mesh.indices[t + 2]]};
             const Vector3 face = faceNormal(c);
             const TexShift shift = periodShift(c);
             scene.beginPolygon();
+            SceneObject& object = scene.objects.back();
             for (int k = 0; k < 3; ++k) {
                 addCorner(scene, *c[k], face, shift);
-                if (colored) scene.objects.back().colors.push_back(materialColor(mesh.colors[mesh.indices[t + k]].rgb));
+                if (colored) object.colors.push_back(materialColor(mesh.colors[mesh.indices[t + k]].rgb));
+                const auto corner = static_cast<std::uint32_t>(object.vertices.size() - 1);
+                if (!byIndex) continue;
+                std::uint32_t& first = firstCorner[mesh.indices[t + k]];
+                if (first == noCorner) first = corner;
+                object.sameAs.push_back(object.sameCorner(first, corner) ? first : corner);
+                sharedByIndex += object.sameAs.back() != corner;
             }
         }
+        firstCorner = {};
+        // A format without indices gives every triangle corners of its own: the corners are then matched by
+        // their bits, or a mesh of a million triangles would be transformed corner by corner.
+        if (sharedByIndex == 0) scene.objects.back().shareIdenticalCorners();
     }
     scene.construction.pop();
     scene.setTextures(nullptr, nullptr, nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "raster/float_lanes.h"
 #include "raster/pixel_index.h"
@@ -131,13 +133,19 @@ inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows ro
 // runs from vertex k to vertex links[k]. Setting a side up is deterministic, so
 // every walk that sets it up again gets the same edge to the bit.
 struct Outline {
-    // `count` vertices packed one after the other, each with `slots` slots (packedSize()).
+    // Screen vertices packed one after the other, each with `slots` slots (packedSize()): the polygon's own
+    // `count` of them, or where `index` is set, the vertices its corners share with other polygons.
     const float* vertices = nullptr;
     const int* links = nullptr;
     int count = 0;
     int slots = slot::plainCount;
+    // Per corner, which of `vertices` it is; null: corner k is vertex k.
+    const std::uint32_t* index = nullptr;
 
-    VertexRef vertex(int k) const { return packedVertex(vertices + k * packedSize(slots)); }
+    VertexRef vertex(int k) const {
+        const std::size_t at = index ? index[k] : static_cast<std::size_t>(k);
+        return packedVertex(vertices + at * static_cast<std::size_t>(packedSize(slots)));
+    }
     EdgeRows rows(int k) const { return edgeRows(vertex(k), vertex(links[k])); }
     Edge edge(int k) const { return Edge(vertex(k), vertex(links[k]), slots); }
 };

@@ -1,6 +1,8 @@
 #include "raster/vertex_stage.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "raster/parallel_chunks.h"
 #include "raster/vertex_processing.h"
@@ -22,6 +24,29 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
 constexpr size_t cornerBytesAhead = 512;
 constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
 
+// Shared corners per chunk of the pass that packs the shared vertices: about as many as a chunk of triangles has.
+constexpr size_t sharedCornersPerChunk = 3 * polygonsPerChunk;
+
+// The links of a loop whose every corner follows back to the one before it, as the scene builds polygons, for
+// loops of up to `cycledMost` corners, one after the other: a polygon with such links points here rather than
+// keeping a copy (a million triangles: 12 MB).
+constexpr int cycledMost = 8;
+constexpr std::array<int, cycledMost*(cycledMost + 1) / 2> cycles = [] {
+    std::array<int, cycledMost*(cycledMost + 1) / 2> links{};
+    size_t at = 0;
+    for (int n = 1; n <= cycledMost; ++n)
+        for (int k = 0; k < n; ++k) links[at++] = k == 0 ? n - 1 : k - 1;
+    return links;
+}();
+
+// The shared links equal to prevOf(0 .. count - 1), or null.
+template <class PrevOf> const int* cycleLinks(size_t count, const PrevOf& prevOf) {
+    if (count == 0 || count > static_cast<size_t>(cycledMost)) return nullptr;
+    for (size_t k = 0; k < count; ++k)
+        if (prevOf(k) != (k == 0 ? static_cast<int>(count) - 1 : static_cast<int>(k) - 1)) return nullptr;
+    return cycles.data() + count * (count - 1) / 2;
+}
+
 } // namespace
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
@@ -38,8 +63,22 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
+    numberShared(scene, setup.options.matchOpenGL, workers);
+    if (!anyShared) {
+        parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
+            runChunk(setup, toClip, chunk, begin, end);
+            finishChunk(setup, toClip, chunk, begin, end);
+        });
+        return;
+    }
+    // A shared vertex is packed by the polygon of its first corner, on whichever thread: the others read it
+    // only after every chunk is done.
+    outsideIn.assign(needed, 0);
     parallelForChunks(count, polygonsPerChunk, workers,
                       [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
+    sharedOutside = std::find(outsideIn.begin(), outsideIn.end(), 1) != outsideIn.end();
+    parallelForChunks(count, polygonsPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { finishChunk(setup, toClip, chunk, begin, end); });
 }
 
 int VertexStage::objectOf(int polygon) const {
@@ -48,31 +87,98 @@ int VertexStage::objectOf(int polygon) const {
                             objectStart.begin()) - 1;
 }
 
+void VertexStage::numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers) {
+    // The "as OpenGL" shading colours each corner of each polygon on its own: nothing shared there.
+    const auto sharing = [&](const SceneObject& object) {
+        return !matchOpenGL && !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
+    };
+    anyShared = std::any_of(scene.objects.begin(), scene.objects.end(), sharing);
+    if (!anyShared) return;
+    const size_t objects = scene.objects.size();
+    sharedCornerStart.assign(1, 0);
+    for (const SceneObject& object : scene.objects)
+        sharedCornerStart.push_back(sharedCornerStart.back() + (sharing(object) ? object.vertices.size() : 0));
+    const size_t corners = sharedCornerStart.back();
+    vertexStart.assign(objects + 1, 0);
+    sharedFloatStart.assign(objects, 0);
+    chunkVertices.assign(chunkCount(corners, sharedCornersPerChunk), 0);
+    vertexStartInChunk.assign(objects, 0);
+    parallelForChunks(corners, sharedCornersPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { countShared(scene, chunk, begin, end); });
+    size_t before = 0;
+    for (size_t& inChunk : chunkVertices) before += std::exchange(inChunk, before);
+    vertexStart[objects] = before;
+    for (size_t o = objects; o-- > 0;)
+        vertexStart[o] = shares(o) ? chunkVertices[sharedCornerStart[o] / sharedCornersPerChunk] + vertexStartInChunk[o]
+                                   : vertexStart[o + 1];
+    size_t floats = 0;
+    for (size_t o = 0; o < objects; ++o) {
+        sharedFloatStart[o] = floats;
+        floats += (vertexStart[o + 1] - vertexStart[o]) *
+                  static_cast<size_t>(packedSize(slotsFor(materials[o].material.vertexColors)));
+    }
+    sharedIndex.resize(corners);
+    sharedInside.resize(before);
+    sharedVertices.resize(floats);
+    parallelForChunks(corners, sharedCornersPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { numberSharedChunk(scene, chunk, begin, end); });
+}
+
+size_t VertexStage::sharingObjectOf(size_t corner) const {
+    // The last object starting at or before it: objects sharing nothing start where the next does.
+    return static_cast<size_t>(std::upper_bound(sharedCornerStart.begin(), sharedCornerStart.end(), corner) -
+                               sharedCornerStart.begin()) - 1;
+}
+
+void VertexStage::countShared(const Scene& scene, size_t chunk, size_t begin, size_t end) {
+    size_t vertices = 0;
+    for (size_t c = begin, object = sharingObjectOf(begin); c < end; ++object) {
+        const std::span<const std::uint32_t> sameAs = scene.objects[object].sameAs;
+        const size_t start = sharedCornerStart[object], stop = std::min(end, sharedCornerStart[object + 1]);
+        if (c == start) vertexStartInChunk[object] = vertices;
+        for (; c < stop; ++c) vertices += !sharesEarlierCorner(sameAs, c - start);
+    }
+    chunkVertices[chunk] = vertices;
+}
+
+void VertexStage::numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end) {
+    size_t vertex = chunkVertices[chunk];
+    for (size_t c = begin, object = sharingObjectOf(begin); c < end; ++object) {
+        const std::span<const std::uint32_t> sameAs = scene.objects[object].sameAs;
+        const size_t start = sharedCornerStart[object], stop = std::min(end, sharedCornerStart[object + 1]);
+        for (; c < stop; ++c)
+            if (!sharesEarlierCorner(sameAs, c - start))
+                sharedIndex[c] = static_cast<std::uint32_t>(vertex++ - vertexStart[object]);
+    }
+}
+
 void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                            size_t end) {
     const Scene& scene = setup.scene;
-    const int width = setup.width, height = setup.height;
     Chunk& c = chunks[chunk];
     c.vertices.clear();
     c.links.clear();
+    if (anyShared) {
+        c.vertexAt.resize(end - begin);
+        c.linkAt.resize(end - begin);
+    }
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
-    // quarter more than the frame needs (a million triangles: 32 MB of the peak).
-    size_t floatsLeft = 0, cornersLeft = 0;
+    // quarter more than the frame needs (a million triangles: 32 MB of the peak). Only the cut ones among a
+    // sharing object's polygons keep vertices of their own.
+    size_t floatsLeft = 0;
     for (size_t p = begin, object = firstObject; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
-        const size_t corners = scene.objects[object].polygons[p - objectStart[object]].count;
-        cornersLeft += corners;
-        floatsLeft += corners * static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
+        if (shares(object)) continue;
+        floatsLeft += scene.objects[object].polygons[p - objectStart[object]].count *
+                      static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
     }
     reserveFor(c.vertices, floatsLeft);
-    reserveFor(c.links, cornersLeft);
     size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
-        const std::span<const Vertex> polygon = owner.corners(range);
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
         // arrived when transformed rather than stalling the first multiplication.
         // Only inside the array: an object without corners has none to point past, and a
@@ -80,75 +186,137 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
             __builtin_prefetch(&owner.vertices[ahead]);
         const int slots = slotsFor(materials[object].material.vertexColors);
-        c.clipSpace.clear();
-        for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
-        const std::span<const Vector4> clipCoords = c.clipSpace;
-        const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
+        if (!shares(object)) {
+            const size_t size = static_cast<size_t>(packedSize(slots));
+            floatsLeft -= range.count * size;
+            packOwn(setup, toClip, c, begin, p, object, floatsLeft);
+            continue;
+        }
+        // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
+        // polygon: the same calls on the same values. The other corners refer to the vertex they are.
+        const std::span<const std::uint32_t> sameAs = owner.sameAs;
+        std::uint32_t* const index = sharedIndex.data() + sharedCornerStart[object];
+        float* const packed = sharedVertices.data() + sharedFloatStart[object];
         const size_t size = static_cast<size_t>(packedSize(slots));
-        floatsLeft -= polygon.size() * size;
-        cornersLeft -= polygon.size();
-        // Packs `count` screen vertices, pack(k, out) writing vertex k, and takes their links from prevOf(k).
-        const auto append = [&](size_t count, const auto& pack, const auto& prevOf) {
-            // Where they start follows from the counts of the polygons before it, once the arrays stop moving.
-            screenPolygons[p].outline = {nullptr, nullptr, static_cast<int>(count), slots};
-            // The clipper may have added corners: room for them and for the polygons still to come.
-            reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
-            reserveFor(c.links, c.links.size() + count + cornersLeft);
-            const size_t first = c.vertices.size();
-            c.vertices.resize(first + count * size);
-            for (size_t k = 0; k < count; ++k) {
-                float* packed = c.vertices.data() + first + k * size;
-                pack(k, packed);
-                // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
-                if (setup.options.matchOpenGL) {
-                    float* value = packed + packedSize(0);  // the slots follow the window x and y
-                    for (int ch = slot::colorR; ch <= slot::colorA; ++ch)
-                        value[ch] = value[ch] * value[slot::oneOverW];
-                }
-                c.links.push_back(prevOf(k));
+        for (size_t corner = range.first; corner < range.first + range.count; ++corner) {
+            if (sharesEarlierCorner(sameAs, corner)) {
+                index[corner] = index[sameAs[corner]];
+                continue;
             }
-        };
-        const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
-            append(
-                vertices.size(),
-                [&](size_t k, float* out) {
-                    packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, out);
-                },
-                [&](size_t k) { return vertices[k].prev; });
-        };
-        // A polygon with nothing to cut and no colours to carry, most of them, is read where it is rather than
-        // copied with its colours and through the clipper.
-        if (!cut && !setup.options.matchOpenGL && !owner.vertexColors) {
-            fromVertices(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
-            continue;
+            const Vertex& vertex = owner.vertices[corner];
+            const Vector4 clip = toClip(vertex.position);
+            const bool inside = insideBothPlanes({&clip, 1});
+            sharedInside[vertexStart[object] + index[corner]] = inside;
+            if (!inside) outsideIn[chunk] = 1;
+            packScreenVertex(clip, vertex, owner.colorOf(corner), setup.width, setup.height, slots,
+                             packed + index[corner] * size);
         }
-        c.colored.clear();
-        for (size_t k = 0; k < polygon.size(); ++k) c.colored.push_back({polygon[k], owner.colorOf(range.first + k)});
-        if (setup.options.matchOpenGL) openGLColors.color(static_cast<int>(object), c.colored);
-        if (!cut) {
-            fromVertices(c.colored, [&](size_t k) { return c.colored[k].color; });
-            continue;
+        const std::span<const Vertex> polygon = owner.corners(range);
+        ScreenPolygon& out = screenPolygons[p];
+        out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
+                       static_cast<int>(range.count), slots, index + range.first};
+        if (out.outline.links) continue;
+        c.linkAt[p - begin] = c.links.size();
+        reserveFor(c.links, c.links.size() + range.count);
+        for (const Vertex& v : polygon) c.links.push_back(v.prev);
+    }
+}
+
+void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin,
+                          size_t p, size_t object, size_t floatsLeft) {
+    const Scene& scene = setup.scene;
+    const int width = setup.width, height = setup.height;
+    const SceneObject& owner = scene.objects[object];
+    const Polygon& range = owner.polygons[p - objectStart[object]];
+    const std::span<const Vertex> polygon = owner.corners(range);
+    const int slots = slotsFor(materials[object].material.vertexColors);
+    const size_t size = static_cast<size_t>(packedSize(slots));
+    c.clipSpace.clear();
+    for (const Vertex& vertex : polygon) c.clipSpace.push_back(toClip(vertex.position));
+    const std::span<const Vector4> clipCoords = c.clipSpace;
+    const bool cut = setup.options.clipping && !insideBothPlanes(clipCoords);
+    // Packs `count` screen vertices, pack(k, out) writing vertex k, and takes their links from prevOf(k).
+    const auto append = [&](size_t count, const auto& pack, const auto& prevOf) {
+        ScreenPolygon& out = screenPolygons[p];
+        // Where they start is placed once the chunk is done and its arrays stop moving.
+        out.outline = {nullptr, cycleLinks(count, prevOf), static_cast<int>(count), slots};
+        // The clipper may have added corners: room for them and for the polygons still to come.
+        reserveFor(c.vertices, c.vertices.size() + count * size + floatsLeft);
+        const size_t first = c.vertices.size();
+        if (anyShared) c.vertexAt[p - chunkBegin] = first;
+        c.vertices.resize(first + count * size);
+        for (size_t k = 0; k < count; ++k) {
+            float* packed = c.vertices.data() + first + k * size;
+            pack(k, packed);
+            // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
+            if (setup.options.matchOpenGL) {
+                float* value = packed + packedSize(0);  // the slots follow the window x and y
+                for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
+            }
         }
-        // Cut: the corners go through the clipper with their slots, divided by w only after.
-        c.corners.clear();
-        for (size_t k = 0; k < c.colored.size(); ++k)
-            c.corners.push_back(clipVertexOf(clipCoords[k], c.colored[k], c.colored[k].color, slots));
-        c.clipper.clip(c.corners, slots);
-        const std::vector<ClipVertex>& corners = c.clipper.vertices;
+        if (out.outline.links) return;
+        if (anyShared) c.linkAt[p - chunkBegin] = c.links.size();
+        reserveFor(c.links, c.links.size() + count);
+        for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
+    };
+    const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
-            corners.size(),
-            [&](size_t k, float* out) { packScreenVertex(corners[k], width, height, slots, out); },
-            [&](size_t k) { return corners[k].prev; });
+            vertices.size(),
+            [&](size_t k, float* out) { packScreenVertex(clipCoords[k], vertices[k], colorOf(k), width, height, slots, out); },
+            [&](size_t k) { return vertices[k].prev; });
+    };
+    // A polygon with nothing to cut and no colours to carry, most of them, is read where it is rather than
+    // copied with its colours and through the clipper.
+    if (!cut && !setup.options.matchOpenGL && !owner.vertexColors) {
+        fromVertices(polygon, [](size_t) { return Color{1, 1, 1, 1}; });
+        return;
+    }
+    c.colored.clear();
+    for (size_t k = 0; k < polygon.size(); ++k) c.colored.push_back({polygon[k], owner.colorOf(range.first + k)});
+    if (setup.options.matchOpenGL) openGLColors.color(static_cast<int>(object), c.colored);
+    if (!cut) {
+        fromVertices(c.colored, [&](size_t k) { return c.colored[k].color; });
+        return;
+    }
+    // Cut: the corners go through the clipper with their slots, divided by w only after.
+    c.corners.clear();
+    for (size_t k = 0; k < c.colored.size(); ++k)
+        c.corners.push_back(clipVertexOf(clipCoords[k], c.colored[k], c.colored[k].color, slots));
+    c.clipper.clip(c.corners, slots);
+    const std::vector<ClipVertex>& corners = c.clipper.vertices;
+    append(
+        corners.size(), [&](size_t k, float* out) { packScreenVertex(corners[k], width, height, slots, out); },
+        [&](size_t k) { return corners[k].prev; });
+}
+
+void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
+                              size_t end) {
+    Chunk& c = chunks[chunk];
+    if (setup.options.clipping && anyShared && sharedOutside) {
+        size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+        for (size_t p = begin; p < end; ++p) {
+            while (p >= objectStart[object + 1]) ++object;
+            const Outline& outline = screenPolygons[p].outline;
+            if (!outline.index) continue;
+            const std::uint8_t* inside = sharedInside.data() + vertexStart[object];
+            bool whole = true;
+            for (int k = 0; k < outline.count; ++k) whole = whole && inside[outline.index[k]];
+            if (!whole) packOwn(setup, toClip, c, begin, p, object, 0);
+        }
     }
 
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
     size_t vertexFloats = 0, corners = 0;
-    for (size_t i = 0; i < end - begin; ++i) {
-        ScreenPolygon& out = screenPolygons[begin + i];
-        out.outline.vertices = c.vertices.data() + vertexFloats;
-        out.outline.links = c.links.data() + corners;
-        vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
-        corners += static_cast<size_t>(out.outline.count);
+    for (size_t p = begin; p < end; ++p) {
+        ScreenPolygon& out = screenPolygons[p];
+        if (!out.outline.index) {
+            out.outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
+            vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
+        }
+        if (!out.outline.links) {
+            out.outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
+            corners += static_cast<size_t>(out.outline.count);
+        }
         int low = 0, high = 0;
         bool any = false;
         for (int k = 0; k < out.outline.count; ++k) {

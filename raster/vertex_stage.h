@@ -72,8 +72,32 @@ private:
         std::vector<ColoredVertex> colored;
         // A cut polygon's corners on their way into the clipper.
         std::vector<ClipVertex> corners;
+        // Per polygon of the chunk, where objects share corners: where its own vertices and its links start in
+        // `vertices` and `links`, when it keeps them there (otherwise they follow in the polygons' order).
+        std::vector<size_t> vertexAt;
+        std::vector<size_t> linkAt;
     };
+    // Numbers every vertex that objects share: the first corners of their vertices are counted in chunks of
+    // the frame's shared corners and then numbered, so that the numbers do not depend on how the chunks were
+    // spread. Their polygons transform and pack each vertex once, at its first corner.
+    void numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers);
+    void countShared(const Scene& scene, size_t chunk, size_t begin, size_t end);
+    void numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end);
+    // The object whose shared corners include `corner` of the frame's shared corners.
+    size_t sharingObjectOf(size_t corner) const;
+    bool shares(size_t object) const {
+        return anyShared && sharedCornerStart[object + 1] > sharedCornerStart[object];
+    }
+    // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
+    // to the rest; any other keeps its own screen vertices, clipped where cut.
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
+    // Once every shared vertex is packed: a sharing polygon with a vertex outside a plane is clipped from its
+    // own corners after all, then every outline is placed and its rows found.
+    void finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
+    // Polygon `p` of `object` with screen vertices of its own in chunk `c`, cut where it crosses a plane.
+    // `floatsLeft`: the room the chunk's later polygons need, reserved along.
+    void packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin, size_t p,
+                 size_t object, size_t floatsLeft);
 
     // Where each object's polygons start in the frame's order, and one past the last.
     std::vector<size_t> objectStart;
@@ -81,6 +105,31 @@ private:
     std::vector<ScreenPolygon> screenPolygons;
     std::vector<ShadedMaterial> materials;
     OpenGLVertexColors openGLColors;
+
+    // Whether any object shares corners this frame; without, none of the storage below is set up.
+    bool anyShared = false;
+    // Whether any shared vertex lies outside the near or far plane: without, no sharing polygon is cut, and
+    // finding that out costs a pass over every polygon's corners.
+    bool sharedOutside = false;
+    // Per chunk of polygons: whether a shared vertex it packed lies outside a plane.
+    std::vector<std::uint8_t> outsideIn;
+    // Where each object's corners start among the frame's shared corners, and one past the last: an object
+    // that shares none this frame has none there.
+    std::vector<size_t> sharedCornerStart;
+    // Where each object's distinct vertices start in the frame's order, and one past the last.
+    std::vector<size_t> vertexStart;
+    // Where each object's packed vertices start in `sharedVertices`.
+    std::vector<size_t> sharedFloatStart;
+    // Per chunk of shared corners: the distinct vertices first seen in it, then how many come before it.
+    std::vector<size_t> chunkVertices;
+    // Per object: the distinct vertices its first corner's chunk holds before that corner.
+    std::vector<size_t> vertexStartInChunk;
+    // Per shared corner: which of its object's packed vertices it is.
+    std::vector<std::uint32_t> sharedIndex;
+    // Every shared vertex packed once, each object's with its own slots.
+    std::vector<float> sharedVertices;
+    // Per distinct vertex: whether it lies inside the near and far planes.
+    std::vector<std::uint8_t> sharedInside;
 };
 
 } // namespace rv

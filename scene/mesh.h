@@ -56,6 +56,12 @@ struct SceneObject {
     bool vertexColors = false;
     // Where vertexColors is set, one per vertex, in the order of `vertices`; a vertex without one is white.
     std::vector<Color> colors;
+    // Which corners are one vertex of the mesh: per corner of `vertices`, the index of the first corner that is
+    // the same vertex (its own index for that first one). Corners marked the same hold the same bits in position,
+    // normal, s, t and colour, so the vertex stage transforms the vertex once and lets every polygon refer to it.
+    // Empty, or of another length than `vertices` (corners added since it was filled): nothing is shared. An entry
+    // that points forward, or at a corner that is not a first one itself, leaves its corner unshared.
+    std::vector<std::uint32_t> sameAs;
 
     std::span<const Vertex> corners(const Polygon& polygon) const { return {vertices.data() + polygon.first, polygon.count}; }
     std::span<Vertex> corners(const Polygon& polygon) { return {vertices.data() + polygon.first, polygon.count}; }
@@ -68,6 +74,22 @@ struct SceneObject {
 
     // Appends a polygon of `loop`'s vertices, their prev links as they are (within the loop).
     void addPolygon(std::span<const Vertex> loop);
+
+    // Whether corners a and b hold the same bits in everything a screen vertex is made of: position, normal,
+    // s, t and colour (not their links, which belong to their polygons). -0 and 0 differ, as do NaNs of
+    // other payloads: sharing them would change the bits the corner alone gives.
+    bool sameCorner(std::size_t a, std::size_t b) const;
+    // Fills `sameAs` by comparing every corner with those before it (sameCorner), through a table of at most
+    // eleven bytes a corner while it runs: for objects whose builder does not know which corners are one
+    // vertex, such as a file that repeats each vertex for every triangle it belongs to.
+    void shareIdenticalCorners();
 };
+
+// Whether `sameAs` entry `corner` names an earlier corner that is itself the first of its vertex; otherwise the
+// corner stands for itself. Reads only entries below `corner`, so a wrong table is never read out of range.
+inline bool sharesEarlierCorner(std::span<const std::uint32_t> sameAs, std::size_t corner) {
+    const std::uint32_t first = sameAs[corner];
+    return first < corner && sameAs[first] == first;
+}
 
 } // namespace rv

@@ -179,6 +179,24 @@ std::unique_ptr<FuzzCase> decodeFuzzCase(const uint8_t* data, size_t size) {
     // Last again: the as-OpenGL shading, lit per vertex or drawn in the current colour.
     scene.matchOpenGL = in.flag();
     scene.lightingEnabled = in.flag();
+    // Last again: which corners are one vertex. None, those that agree to the bit, or a table of any entries
+    // (255 for one past every corner): the vertex stage must stay inside its arrays and give every thread
+    // count and vector target the same frame, whatever the table says.
+    switch (in.upTo(2)) {
+    case 1:
+        for (SceneObject& object : scene.objects) object.shareIdenticalCorners();
+        break;
+    case 2:
+        for (SceneObject& object : scene.objects) {
+            object.sameAs.resize(object.vertices.size());
+            for (std::uint32_t& first : object.sameAs) {
+                const std::uint8_t b = in.byte();
+                first = b == 255 ? std::numeric_limits<std::uint32_t>::max() : b;
+            }
+        }
+        break;
+    default: break;
+    }
     return c;
 }
 

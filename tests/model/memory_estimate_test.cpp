@@ -97,7 +97,7 @@ TEST(MemoryEstimate, TheSceneHoldsWhatItsShareSaysAndNoMore) {
         std::uint64_t held = 0;
         for (const SceneObject& object : scene.objects)
             held += object.vertices.capacity() * sizeof(Vertex) + object.polygons.capacity() * sizeof(Polygon) +
-                    object.colors.capacity() * sizeof(Color);
+                    object.colors.capacity() * sizeof(Color) + object.sameAs.capacity() * sizeof(std::uint32_t);
         EXPECT_EQ(held, estimateSceneStorage(model)) << model.meshes[0].indices.size() / 3 << " triangles";
     }
     EXPECT_GT(estimateSceneStorage(colored), estimateSceneStorage(torus(30, 20)));

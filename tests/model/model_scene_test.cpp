@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -266,6 +268,60 @@ TEST(ModelScene, TexturesAreResampledAndUnreadableOnesLeaveTheObjectUntextured) 
     EXPECT_EQ(t->height, 2);
     EXPECT_EQ(scene.objects[1].colorTexture, nullptr);
     EXPECT_EQ(scene.colorTexture, nullptr);
+}
+
+
+// Corners made of one vertex of the file are marked as one, so that the vertex stage transforms it once, but only
+// where they agree to the bit: a triangle whose texture moved by other whole periods, or whose face normal stands
+// in for an unusable one, keeps its own. A file that repeats each vertex per triangle is matched by the bits.
+TEST(ModelScene, CornersOfOneVertexAreMarkedSharedWhereTheyAgreeToTheBit) {
+    struct Case {
+        const char* name;
+        std::function<void(ImportedMesh&)> change;
+        std::vector<std::uint32_t> sameAs;
+    };
+    // Each triangle with corners of its own, as some importers give them.
+    const auto unindexed = [](ImportedMesh& mesh) {
+        const std::vector<ImportedVertex> shared = mesh.vertices;
+        mesh.vertices.clear();
+        for (std::uint32_t& index : mesh.indices) {
+            mesh.vertices.push_back(shared[index]);
+            index = static_cast<std::uint32_t>(mesh.vertices.size() - 1);
+        }
+    };
+    const Case cases[] = {
+        {"indexed", [](ImportedMesh&) {}, {0, 1, 2, 0, 2, 5}},
+        {"texture moved by another period for the second triangle",
+         [](ImportedMesh& mesh) { mesh.vertices[3].texCoord[0] = -0.5f; }, {0, 1, 2, 3, 4, 5}},
+        // The box folded along its diagonal, its first corner's normal unusable: two face normals for it.
+        {"face normals in place of an unusable one",
+         [](ImportedMesh& mesh) {
+             mesh.vertices[0].normal[2] = 0;
+             mesh.vertices[3].position[2] = 1;
+         },
+         {0, 1, 2, 3, 2, 5}},
+        {"every triangle its own corners", unindexed, {0, 1, 2, 0, 2, 5}},
+        {"own corners with a colour that differs",
+         [&](ImportedMesh& mesh) {
+             mesh.colors = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, {{1, 1, 0}}};
+             unindexed(mesh);
+             mesh.colors.clear();
+             for (const float c : {0.f, 0.25f, 0.5f, 0.f, 0.75f, 1.f}) mesh.colors.push_back({{c, c, c}});
+         },
+         {0, 1, 2, 0, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        ImportedModel m = boxModel();
+        c.change(m.meshes[0]);
+        Scene scene;
+        ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "") << c.name;
+        const SceneObject& object = scene.objects[0];
+        EXPECT_EQ(object.sameAs, c.sameAs) << c.name;
+        for (std::size_t k = 0; k < object.sameAs.size(); ++k) {
+            if (object.sameAs[k] == k) continue;
+            EXPECT_TRUE(object.sameCorner(object.sameAs[k], k)) << c.name << ", corner " << k;
+        }
+    }
 }
 
 } // namespace

@@ -25,6 +25,9 @@ void buildGrid(Scene& scene, int n) {
             corner(i + 1, j + 1);
             corner(i, j + 1);
         }
+    // Marked shared, as an imported mesh's are: a grid that transformed every corner apart would measure work
+    // that no model does.
+    scene.objects.back().shareIdenticalCorners();
 }
 
 void initGridScene(Scene& scene, int n) {
