@@ -113,8 +113,8 @@ void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, So
     drawBoth(scene, frame, pose, software, textures, kept, width, height, withRecords, Keep::pictures);
 }
 
-void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                         GlTextures& textures, DifferenceFrames& kept, int width, int height) {
+void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                           GlTextures& textures, DifferenceFrames& kept, int width, int height) {
     drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window);
     // The reference left the scene's matrices loaded: the picture would land wherever they put (0, 0).
     loadPixelProjection(width, height);
@@ -124,6 +124,11 @@ void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose,
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glRasterPos2i(0, 0);
     glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.windowPixels.data());
+}
+
+void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                         GlTextures& textures, DifferenceFrames& kept, int width, int height) {
+    drawDifferencePicture(scene, frame, pose, software, textures, kept, width, height);
     drawLegendCaption(differenceLegend(kept.pictures.counts, scene.matchOpenGL), width, height);
 }
 
