@@ -12,10 +12,10 @@ namespace rv {
 namespace {
 
 // Rows of the kept colours as the window would show them sent as GL points.
-void toWindowBytes(const FrameBuffer& frame, RowRange rows, std::uint8_t* bytes) {
-    const size_t from = static_cast<size_t>(rows.begin) * frame.width() * 3;
-    const size_t to = static_cast<size_t>(rows.end) * frame.width() * 3;
-    windowBytes(frame.colors() + from, to - from, bytes + from);
+void toWindowPixels(const FrameBuffer& frame, RowRange rows, std::uint32_t* pixels) {
+    const size_t from = static_cast<size_t>(rows.begin) * frame.width();
+    const size_t to = static_cast<size_t>(rows.end) * frame.width();
+    windowPixels(frame.colors() + from * 3, to - from, pixels + from);
 }
 
 } // namespace
@@ -35,11 +35,14 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         sendCoveredPixels(frame, points);
         return;
     }
-    bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     // Each band's thread converts its own rows while others still draw.
     renderSoftware(scene, frame, renderer, width, height, kept,
-                   [&](RowRange rows) { toWindowBytes(frame, rows, bytes.data()); });
-    presentBytes(width, height);
+                   [&](RowRange rows) { toWindowPixels(frame, rows, pixels.data()); });
+    // Four bytes a pixel, in the order the window stores them: rows stay aligned at any width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glRasterPos2i(0, 0);
+    glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
 }
 
 Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height,
