@@ -3,12 +3,15 @@
 #include <GL/gl.h>
 
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "presentation/band_queue.h"
 #include "presentation/draw_frame.h"
+#include "presentation/window_rows.h"
 #include "inspection/inspection_picture.h"
 #include "inspection/legends.h"
 #include "overlay/text_panel_gl.h"
@@ -35,8 +38,11 @@ enum class Keep {
     window,
 };
 
+// Both renderers' frames and their difference into `kept`. `show`, when
+// given, runs on the calling thread for rows of the difference as they are made.
 void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software, GlTextures& textures,
-              DifferenceFrames& kept, int width, int height, bool withRecords, Keep keep) {
+              DifferenceFrames& kept, int width, int height, bool withRecords, Keep keep,
+              const std::function<void(RowRange)>& show = {}) {
     beginFrame(scene, pose, width, height, software.shownBackground());
     ViewPictures& pictures = kept.pictures;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -53,9 +59,11 @@ void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWi
     }
     std::mutex merging;
     DifferenceTally tally;
-    // Bands the software frame finished before the OpenGL frame was read back.
     bool readBack = false;
+    // Bands the software frame finished before the OpenGL frame was read back.
     std::vector<RowRange> waiting;
+    // Bands whose difference their own thread made since, for `show`.
+    BandQueue made;
     const auto differenceOf = [&](RowRange rows) {
         DifferenceTally band;
         if (keep == Keep::window) {
@@ -73,7 +81,8 @@ void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWi
     // the frame's end: the software frame drawn after it had that other core
     // idle for as long. Drawn meanwhile on threads of its own, it takes no GL
     // call; a band done before the read-back waits for this thread, one done
-    // after works out its own difference.
+    // after works out its own difference. No band thread ever waits for this
+    // one, so a failure on either side ends the frame rather than hanging it.
     std::exception_ptr softwareFailure;
     {
         const std::jthread softwareFrame([&] {
@@ -87,10 +96,12 @@ void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWi
                         }
                     }
                     differenceOf(rows);
+                    made.push(rows);
                 }, withRecords);
             } catch (...) {
                 softwareFailure = std::current_exception();
             }
+            made.finish();
         });
         renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
         readBackPixels(width, height, kept.readBack);
@@ -101,6 +112,10 @@ void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWi
             done.swap(waiting);
         }
         for (const RowRange rows : done) differenceOf(rows);
+        if (show) forEachRun(done, show);
+        // Rows shown while others are still drawn: the GL's threads, idle
+        // until now, put them on the screen meanwhile.
+        while (show && made.take(done)) forEachRun(done, show);
     }
     if (softwareFailure) std::rethrow_exception(softwareFailure);
     pictures.counts = tally.total();
@@ -115,15 +130,10 @@ void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, So
 
 void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                            GlTextures& textures, DifferenceFrames& kept, int width, int height) {
-    drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window);
-    // The reference left the scene's matrices loaded: the picture would land wherever they put (0, 0).
+    drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
+             [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
+    // The reference left the scene's matrices loaded, which the caption's own drawing would go through.
     loadPixelProjection(width, height);
-    // Four bytes a pixel in the order the window stores them: the GL copies
-    // them as they are, where packed RGB bytes had it convert every pixel,
-    // 1.7 ms of the 12 a 1920 x 1080 frame took under llvmpipe.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glRasterPos2i(0, 0);
-    glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.windowPixels.data());
 }
 
 void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,

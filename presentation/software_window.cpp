@@ -3,8 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "picture/window_bytes.h"
+#include "presentation/band_queue.h"
+#include "presentation/window_rows.h"
 #include "view/software_path.h"
 
 namespace rv {
@@ -36,13 +40,29 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         return;
     }
     pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    // Each band's thread converts its own rows while others still draw.
-    renderSoftware(scene, frame, renderer, width, height, kept,
-                   [&](RowRange rows) { toWindowPixels(frame, rows, pixels.data()); });
-    // Four bytes a pixel, in the order the window stores them: rows stay aligned at any width.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glRasterPos2i(0, 0);
-    glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    // Each band's thread converts its own rows while others still draw, and
+    // hands them to this thread, the only one that may call the GL, which
+    // shows them meanwhile: the GL's own threads put them on the screen
+    // while later bands are drawn, rather than all at once after the last.
+    BandQueue converted;
+    std::exception_ptr failure;
+    {
+        const std::jthread bands([&] {
+            try {
+                renderSoftware(scene, frame, renderer, width, height, kept, [&](RowRange rows) {
+                    toWindowPixels(frame, rows, pixels.data());
+                    converted.push(rows);
+                });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            converted.finish();
+        });
+        std::vector<RowRange> rows;
+        while (converted.take(rows))
+            forEachRun(rows, [&](RowRange run) { showWindowRows(pixels.data(), width, run); });
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height,
