@@ -38,14 +38,15 @@ ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& 
 void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                       GlTextures& textures, DifferenceFrames& kept, int width, int height, bool withRecords = false);
 
-// The difference of both pictures into the back buffer, as the window's
-// pixels in one transfer, and its counts into `kept`.
+// The difference of both pictures into the back buffer, the window's pixels
+// of each run of rows passed to the GL as soon as both pictures have them,
+// and its counts into `kept`.
 void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                            GlTextures& textures, DifferenceFrames& kept, int width, int height);
 
 // The difference view's frame into the back buffer, not yet swapped: the
-// difference of both pictures, drawn as rastershot draws it, in one pixel
-// transfer, then the caption with its counts and legend. Only the window's
+// difference of both pictures, drawn as rastershot draws it, then the
+// caption with its counts and legend. Only the window's
 // pixels and the counts are made, not the OpenGL snapshot and the difference
 // picture.
 void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
