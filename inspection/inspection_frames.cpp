@@ -115,7 +115,8 @@ void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWi
         if (show) forEachRun(done, show);
         // Rows shown while others are still drawn: the GL's threads, idle
         // until now, put them on the screen meanwhile.
-        while (show && made.take(done)) forEachRun(done, show);
+        // A few transfers a frame: enough to overlap, few enough that their set-up stays small.
+        while (show && made.take(done, height / 4)) forEachRun(done, show);
     }
     if (softwareFailure) std::rethrow_exception(softwareFailure);
     pictures.counts = tally.total();

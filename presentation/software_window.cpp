@@ -59,7 +59,8 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
             converted.finish();
         });
         std::vector<RowRange> rows;
-        while (converted.take(rows))
+        // A few transfers a frame: enough to overlap, few enough that their set-up stays small.
+        while (converted.take(rows, height / 4))
             forEachRun(rows, [&](RowRange run) { showWindowRows(pixels.data(), width, run); });
     }
     if (failure) std::rethrow_exception(failure);

@@ -47,6 +47,29 @@ TEST(BandQueue, AnEndWithNothingPushedEndsTheWait) {
     EXPECT_TRUE(rows.empty());
 }
 
+// Rows are handed over once enough of them are ready, or at the end however few.
+TEST(BandQueue, WaitsForTheLeastRowsAskedForUnlessTheDrawingEnds) {
+    BandQueue queue;
+    std::jthread drawing([&] {
+        queue.push({0, 10});
+        queue.push({10, 20});
+        queue.push({20, 25});
+        queue.finish();
+    });
+    std::vector<RowRange> rows;
+    ASSERT_TRUE(queue.take(rows, 15));
+    std::vector<std::pair<int, int>> taken = pairs(rows);
+    // The first take holds at least 15 rows: both first bands, perhaps the third.
+    ASSERT_GE(taken.size(), 2u);
+    EXPECT_EQ(taken[0], std::make_pair(0, 10));
+    EXPECT_EQ(taken[1], std::make_pair(10, 20));
+    if (taken.size() == 2) {
+        ASSERT_TRUE(queue.take(rows, 15)) << "the last 5 rows at the end";
+        EXPECT_EQ(pairs(rows), (std::vector<std::pair<int, int>>{{20, 25}}));
+    }
+    EXPECT_FALSE(queue.take(rows, 15));
+}
+
 struct RunCase {
     const char* name;
     std::vector<RowRange> bands;
