@@ -22,6 +22,12 @@ void toWindowPixels(const FrameBuffer& frame, RowRange rows, std::uint32_t* pixe
     windowPixels(frame.colors() + from * 3, to - from, pixels + from);
 }
 
+// The smallest frame shown band by band as its bands finish. Below it the
+// hand-over costs more than it overlaps (a thread and several transfers a
+// frame): at 480 x 480 one image took a few tenths of a millisecond longer,
+// where at 1920 x 1080 it took a third less.
+constexpr size_t handOverFromPixels = 640 * 480;
+
 } // namespace
 
 SoftwareWindow::SoftwareWindow(int threads, Presentation shown) : renderer(threads), presentation(shown) {}
@@ -40,6 +46,12 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         return;
     }
     pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (pixels.size() < handOverFromPixels) {
+        renderSoftware(scene, frame, renderer, width, height, kept,
+                       [&](RowRange rows) { toWindowPixels(frame, rows, pixels.data()); });
+        showWindowRows(pixels.data(), width, {0, height});
+        return;
+    }
     // Each band's thread converts its own rows while others still draw, and
     // hands them to this thread, the only one that may call the GL, which
     // shows them meanwhile: the GL's own threads put them on the screen

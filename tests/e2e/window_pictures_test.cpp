@@ -1,10 +1,11 @@
 // What reaches the window, read back from it, against the pictures made in
 // memory: the software frame shown as one image, and the difference view's
-// picture with its counts, on an odd-sized window (rows of an odd number of
-// pixels catch a wrong row alignment) with one thread and two.
+// picture with its counts, on odd-sized windows (rows of an odd number of
+// pixels catch a wrong row alignment), small and large, with one thread and two.
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +25,12 @@ namespace rv {
 
 namespace {
 
-constexpr int width = 481, height = 317;
+// Odd widths; the larger above the size from which the software frame reaches the window band by band.
+struct WindowSize {
+    int width;
+    int height;
+};
+constexpr WindowSize sizes[] = {{481, 317}, {1001, 667}};
 
 class WindowPictures : public ::testing::Test {
 protected:
@@ -36,12 +42,13 @@ protected:
         char* argv[] = {program, nullptr};
         glutInit(&argc, argv);
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-        glutInitWindowSize(width, height);
         glutInitWindowPosition(0, 0);
-        glutCreateWindow("window pictures");
-        glutDisplayFunc([] {});
+        for (size_t k = 0; k < std::size(sizes); ++k) {
+            glutInitWindowSize(sizes[k].width, sizes[k].height);
+            windows[k] = glutCreateWindow("window pictures");
+            glutDisplayFunc([] {});
+        }
         for (int k = 0; k < 20; ++k) glutMainLoopEvent();
-        glViewport(0, 0, width, height);
     }
     static void TearDownTestSuite() {
         // Closes the connection before the server goes away, which X would report as a fatal error.
@@ -51,6 +58,7 @@ protected:
 
     // The window's picture against the one made in memory, with pictures of both and their difference on failure.
     static void expectShown(const RgbImage8& shown, const RgbImage8& expected, const std::string& what) {
+        const int width = expected.width, height = expected.height;
         const PictureComparison c = comparePictures(shown, expected);
         EXPECT_EQ(c.differing, 0) << what << ": largest channel difference " << c.largest;
         if (c.differing == 0) return;
@@ -65,9 +73,11 @@ protected:
     }
 
     static Xvfb* server;
+    static int windows[std::size(sizes)];
 };
 
 Xvfb* WindowPictures::server = nullptr;
+int WindowPictures::windows[std::size(sizes)] = {};
 
 struct Shown {
     const char* name;
@@ -98,9 +108,15 @@ TEST_F(WindowPictures, OneImageAndTheDifferenceViewShowTheirPicturesToTheByte) {
         if (*view.model) pose.modelRadius = boundingRadius(scene);
         FrameBuffer frame;
         prepareRendering(scene, frame);
-        GlTextures textures;
+        for (size_t k = 0; k < std::size(sizes); ++k)
         for (const int threads : {1, 2}) {
-            const std::string what = std::string(view.name) + "-" + std::to_string(threads) + "-threads";
+            const int width = sizes[k].width, height = sizes[k].height;
+            glutSetWindow(windows[k]);
+            glViewport(0, 0, width, height);
+            // Textures belong to their window's context.
+            GlTextures textures;
+            const std::string what = std::string(view.name) + "-" + std::to_string(width) + "x" +
+                                     std::to_string(height) + "-" + std::to_string(threads) + "-threads";
             SoftwareWindow software(threads, Presentation::image);
             scene.useOpenGL = false;
             drawFrame(scene, frame, pose, software, textures, width, height);
