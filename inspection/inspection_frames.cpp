@@ -131,8 +131,13 @@ void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, So
 
 void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                            GlTextures& textures, DifferenceFrames& kept, int width, int height) {
-    drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
-             [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
+    if (software.handsOverBands()) {
+        drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
+                 [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
+    } else {
+        drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window);
+        showWindowRows(kept.windowPixels.data(), width, {0, height});
+    }
     // The reference left the scene's matrices loaded, which the caption's own drawing would go through.
     loadPixelProjection(width, height);
 }

@@ -30,7 +30,10 @@ constexpr size_t handOverFromPixels = 640 * 480;
 
 } // namespace
 
-SoftwareWindow::SoftwareWindow(int threads, Presentation shown) : renderer(threads), presentation(shown) {}
+SoftwareWindow::SoftwareWindow(int threads, Presentation shown)
+    : renderer(threads), presentation(shown), cores(std::max(1u, std::thread::hardware_concurrency())) {}
+
+bool SoftwareWindow::handsOverBands() const { return static_cast<unsigned>(renderer.threads()) < cores; }
 
 void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int height) {
     if (renderer.threads() == 1 && presentation == Presentation::points) {
@@ -46,7 +49,7 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         return;
     }
     pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (pixels.size() < handOverFromPixels) {
+    if (pixels.size() < handOverFromPixels || !handsOverBands()) {
         renderSoftware(scene, frame, renderer, width, height, kept,
                        [&](RowRange rows) { toWindowPixels(frame, rows, pixels.data()); });
         showWindowRows(pixels.data(), width, {0, height});
