@@ -2,15 +2,21 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "presentation/band_queue.h"
 #include "presentation/draw_frame.h"
+#include "presentation/window_rows.h"
 #include "inspection/inspection_picture.h"
 #include "inspection/legends.h"
 #include "overlay/text_panel_gl.h"
 #include "glref/render_opengl.h"
+#include "picture/difference_window.h"
 #include "picture/gl_readback.h"
 
 namespace rv {
@@ -22,59 +28,123 @@ ViewPictures drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& 
     return std::move(kept.pictures);
 }
 
-void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
-                      GlTextures& textures, DifferenceFrames& kept, int width, int height, bool withRecords) {
+namespace {
+
+// What a frame of both renderers leaves in DifferenceFrames.
+enum class Keep {
+    // Both snapshots and the difference picture, for files and the probe.
+    pictures,
+    // The difference as the window's pixels alone, for the difference view.
+    window,
+};
+
+// Both renderers' frames and their difference into `kept`. `show`, when
+// given, runs on the calling thread for rows of the difference as they are made.
+void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software, GlTextures& textures,
+              DifferenceFrames& kept, int width, int height, bool withRecords, Keep keep,
+              const std::function<void(RowRange)>& show = {}) {
     beginFrame(scene, pose, width, height, software.shownBackground());
-    renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
-    // The read-back waits for the GL, whose threads take every core: the
-    // software frame drawn meanwhile only took turns with them. Read first,
-    // the difference of each band is worked out on the band's own thread
-    // while other bands still draw, rather than in three passes over the
-    // whole window on one thread afterwards.
-    readBackPixels(width, height, kept.readBack);
     ViewPictures& pictures = kept.pictures;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    pictures.opengl.picture.width = width;
-    pictures.opengl.picture.height = height;
-    pictures.opengl.picture.rgb.resize(pixels * 3);
-    pictures.opengl.covered.resize(pixels);
-    pictures.difference.width = width;
-    pictures.difference.height = height;
-    pictures.difference.rgb.resize(pixels * 3);
-    kept.windowPixels.resize(pixels);
+    if (keep == Keep::pictures) {
+        pictures.opengl.picture.width = width;
+        pictures.opengl.picture.height = height;
+        pictures.opengl.picture.rgb.resize(pixels * 3);
+        pictures.opengl.covered.resize(pixels);
+        pictures.difference.width = width;
+        pictures.difference.height = height;
+        pictures.difference.rgb.resize(pixels * 3);
+    } else {
+        kept.windowPixels.resize(pixels);
+    }
     std::mutex merging;
     DifferenceTally tally;
-    software.drawInMemory(scene, frame, width, height, pictures.software, [&](RowRange rows) {
-        toSnapshot(kept.readBack, rows.begin, rows.end, pictures.opengl);
-        const int top = height - rows.end, bottom = height - rows.begin;
-        const DifferenceTally band =
-            differenceRows(pictures.software, pictures.opengl, top, bottom, pictures.difference);
-        // GL's rows go upwards from the lower-left corner.
-        const size_t row = static_cast<size_t>(width);
-        for (int y = top; y < bottom; ++y) {
-            const std::uint8_t* from = pictures.difference.pixel(0, y);
-            std::uint32_t* to = &kept.windowPixels[static_cast<size_t>(height - 1 - y) * row];
-            for (size_t x = 0; x < row; ++x, from += 3)
-                to[x] = 0xff000000u | static_cast<std::uint32_t>(from[0]) << 16 |
-                        static_cast<std::uint32_t>(from[1]) << 8 | from[2];
+    bool readBack = false;
+    // Bands the software frame finished before the OpenGL frame was read back.
+    std::vector<RowRange> waiting;
+    // Bands whose difference their own thread made since, for `show`.
+    BandQueue made;
+    const auto differenceOf = [&](RowRange rows) {
+        DifferenceTally band;
+        if (keep == Keep::window) {
+            band = differenceWindowRows(pictures.software, kept.readBack, rows, kept.windowPixels.data());
+        } else {
+            toSnapshot(kept.readBack, rows.begin, rows.end, pictures.opengl);
+            band = differenceRows(pictures.software, pictures.opengl, height - rows.end, height - rows.begin,
+                                  pictures.difference);
         }
         const std::lock_guard<std::mutex> lock(merging);
         tally.add(band);
-    }, withRecords);
+    };
+    // The thread that feeds the GL its calls, one at a time, keeps one core
+    // busy for most of the OpenGL frame, while the GL's own threads wait for
+    // the frame's end: the software frame drawn after it had that other core
+    // idle for as long. Drawn meanwhile on threads of its own, it takes no GL
+    // call; a band done before the read-back waits for this thread, one done
+    // after works out its own difference. No band thread ever waits for this
+    // one, so a failure on either side ends the frame rather than hanging it.
+    std::exception_ptr softwareFailure;
+    {
+        const std::jthread softwareFrame([&] {
+            try {
+                software.drawInMemory(scene, frame, width, height, pictures.software, [&](RowRange rows) {
+                    {
+                        const std::lock_guard<std::mutex> lock(merging);
+                        if (!readBack) {
+                            waiting.push_back(rows);
+                            return;
+                        }
+                    }
+                    differenceOf(rows);
+                    made.push(rows);
+                }, withRecords);
+            } catch (...) {
+                softwareFailure = std::current_exception();
+            }
+            made.finish();
+        });
+        renderOpenGL(scene, width, height, darkBackground(software.shownBackground()), &textures);
+        readBackPixels(width, height, kept.readBack);
+        std::vector<RowRange> done;
+        {
+            const std::lock_guard<std::mutex> lock(merging);
+            readBack = true;
+            done.swap(waiting);
+        }
+        for (const RowRange rows : done) differenceOf(rows);
+        if (show) forEachRun(done, show);
+        // Rows shown while others are still drawn: the GL's threads, idle
+        // until now, put them on the screen meanwhile.
+        // A few transfers a frame: enough to overlap, few enough that their set-up stays small.
+        while (show && made.take(done, height / 4)) forEachRun(done, show);
+    }
+    if (softwareFailure) std::rethrow_exception(softwareFailure);
     pictures.counts = tally.total();
+}
+
+} // namespace
+
+void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                      GlTextures& textures, DifferenceFrames& kept, int width, int height, bool withRecords) {
+    drawBoth(scene, frame, pose, software, textures, kept, width, height, withRecords, Keep::pictures);
+}
+
+void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
+                           GlTextures& textures, DifferenceFrames& kept, int width, int height) {
+    if (software.handsOverBands()) {
+        drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
+                 [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
+    } else {
+        drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window);
+        showWindowRows(kept.windowPixels.data(), width, {0, height});
+    }
+    // The reference left the scene's matrices loaded, which the caption's own drawing would go through.
+    loadPixelProjection(width, height);
 }
 
 void drawDifferenceFrame(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                          GlTextures& textures, DifferenceFrames& kept, int width, int height) {
-    drawViewPictures(scene, frame, pose, software, textures, kept, width, height);
-    // The reference left the scene's matrices loaded: the picture would land wherever they put (0, 0).
-    loadPixelProjection(width, height);
-    // Four bytes a pixel in the order the window stores them: the GL copies
-    // them as they are, where packed RGB bytes had it convert every pixel,
-    // 1.7 ms of the 12 a 1920 x 1080 frame took under llvmpipe.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glRasterPos2i(0, 0);
-    glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.windowPixels.data());
+    drawDifferencePicture(scene, frame, pose, software, textures, kept, width, height);
     drawLegendCaption(differenceLegend(kept.pictures.counts, scene.matchOpenGL), width, height);
 }
 

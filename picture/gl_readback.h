@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "picture/difference.h"
+#include "picture/gl_pixels.h"
 
 namespace rv {
 
@@ -13,15 +14,8 @@ namespace rv {
 // background: the caption writes no depth.
 Snapshot readBackBuffer(int width, int height);
 
-// The back buffer as the GL gives it, bottom row first: 3 bytes a pixel and
-// the depth as whole numbers. Waits for the GL to finish the frame.
-struct GlPixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    std::vector<std::uint32_t> depth;
-};
-// Into `pixels`, reusing its storage: fresh buffers of a large window's size
+// The back buffer into `pixels` (GlPixels), waiting for the GL to finish the
+// frame; reusing the storage: fresh buffers of a large window's size
 // cost a page fault every 4 KiB.
 void readBackPixels(int width, int height, GlPixels& pixels);
 

@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
@@ -46,6 +47,20 @@ void windowBytes(const float* channels, std::size_t count, std::uint8_t* bytes) 
         for (std::size_t k = 0; k < 64; k += 16) sixteenWindowBytes(channels + i + k, bytes + i + k);
     for (; i + 16 <= count; i += 16) sixteenWindowBytes(channels + i, bytes + i);
     for (; i < count; ++i) bytes[i] = windowByte(channels[i]);
+}
+
+void windowPixels(const float* rgb, std::size_t pixels, std::uint32_t* out) {
+    // Through windowBytes a run at a time, which keeps its rounding and its
+    // speed; the bytes stay in the cache until packed.
+    constexpr std::size_t run = 64;
+    std::uint8_t bytes[run * 3];
+    for (std::size_t done = 0; done < pixels; done += run) {
+        const std::size_t n = std::min(run, pixels - done);
+        windowBytes(rgb + done * 3, n * 3, bytes);
+        for (std::size_t i = 0; i < n; ++i)
+            out[done + i] = 0xff000000u | static_cast<std::uint32_t>(bytes[i * 3]) << 16 |
+                            static_cast<std::uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
+    }
 }
 
 RgbImage8 windowPicture(const float* rgbBottomRowFirst, int width, int height) {

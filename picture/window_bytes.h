@@ -19,6 +19,12 @@ std::uint8_t windowByte(float channel);
 // costs a 1920 x 1080 frame shown as one image some 40 ms of CPU, ten times this.
 void windowBytes(const float* channels, std::size_t count, std::uint8_t* bytes);
 
+// `pixels` float RGB colours, each channel through windowByte, as the window
+// stores them: 0xAARRGGBB with an opaque alpha. Handed to the GL in this order
+// a frame is copied as it is; as RGB bytes the GL converted every pixel on the
+// one thread that owns the context, after the bands were done.
+void windowPixels(const float* rgb, std::size_t pixels, std::uint32_t* out);
+
 // Float RGB colours, width * height * 3 of them with the bottom row first, as
 // the viewer's window shows them: top row first, each channel through windowByte.
 RgbImage8 windowPicture(const float* rgbBottomRowFirst, int width, int height);

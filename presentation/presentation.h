@@ -7,7 +7,8 @@ enum class Presentation {
     // GL points: one per passing fragment as drawn with one thread, one per
     // covered pixel in row order once the bands are done with several.
     points,
-    // One pixel transfer of the whole frame.
+    // The whole frame as the window's pixels, passed to the GL in runs of
+    // rows as their bands finish.
     image,
 };
 

@@ -3,8 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "picture/window_bytes.h"
+#include "presentation/band_queue.h"
+#include "presentation/window_rows.h"
 #include "view/software_path.h"
 
 namespace rv {
@@ -12,15 +16,24 @@ namespace rv {
 namespace {
 
 // Rows of the kept colours as the window would show them sent as GL points.
-void toWindowBytes(const FrameBuffer& frame, RowRange rows, std::uint8_t* bytes) {
-    const size_t from = static_cast<size_t>(rows.begin) * frame.width() * 3;
-    const size_t to = static_cast<size_t>(rows.end) * frame.width() * 3;
-    windowBytes(frame.colors() + from, to - from, bytes + from);
+void toWindowPixels(const FrameBuffer& frame, RowRange rows, std::uint32_t* pixels) {
+    const size_t from = static_cast<size_t>(rows.begin) * frame.width();
+    const size_t to = static_cast<size_t>(rows.end) * frame.width();
+    windowPixels(frame.colors() + from * 3, to - from, pixels + from);
 }
+
+// The smallest frame shown band by band as its bands finish. Below it the
+// hand-over costs more than it overlaps (a thread and several transfers a
+// frame): at 480 x 480 one image took a few tenths of a millisecond longer,
+// where at 1920 x 1080 it took a third less.
+constexpr size_t handOverFromPixels = 640 * 480;
 
 } // namespace
 
-SoftwareWindow::SoftwareWindow(int threads, Presentation shown) : renderer(threads), presentation(shown) {}
+SoftwareWindow::SoftwareWindow(int threads, Presentation shown)
+    : renderer(threads), presentation(shown), cores(std::max(1u, std::thread::hardware_concurrency())) {}
+
+bool SoftwareWindow::handsOverBands() const { return static_cast<unsigned>(renderer.threads()) < cores; }
 
 void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int height) {
     if (renderer.threads() == 1 && presentation == Presentation::points) {
@@ -35,11 +48,37 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
         sendCoveredPixels(frame, points);
         return;
     }
-    bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    // Each band's thread converts its own rows while others still draw.
-    renderSoftware(scene, frame, renderer, width, height, kept,
-                   [&](RowRange rows) { toWindowBytes(frame, rows, bytes.data()); });
-    presentBytes(width, height);
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (pixels.size() < handOverFromPixels || !handsOverBands()) {
+        renderSoftware(scene, frame, renderer, width, height, kept,
+                       [&](RowRange rows) { toWindowPixels(frame, rows, pixels.data()); });
+        showWindowRows(pixels.data(), width, {0, height});
+        return;
+    }
+    // Each band's thread converts its own rows while others still draw, and
+    // hands them to this thread, the only one that may call the GL, which
+    // shows them meanwhile: the GL's own threads put them on the screen
+    // while later bands are drawn, rather than all at once after the last.
+    BandQueue converted;
+    std::exception_ptr failure;
+    {
+        const std::jthread bands([&] {
+            try {
+                renderSoftware(scene, frame, renderer, width, height, kept, [&](RowRange rows) {
+                    toWindowPixels(frame, rows, pixels.data());
+                    converted.push(rows);
+                });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            converted.finish();
+        });
+        std::vector<RowRange> rows;
+        // A few transfers a frame: enough to overlap, few enough that their set-up stays small.
+        while (converted.take(rows, height / 4))
+            forEachRun(rows, [&](RowRange run) { showWindowRows(pixels.data(), width, run); });
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height,

@@ -33,6 +33,13 @@ public:
     Background shownBackground() const { return background; }
     int threads() const { return renderer.threads(); }
 
+    // Whether a large frame's bands reach the window as they finish rather
+    // than in one transfer after the last: only while the frame's threads
+    // leave a core to the GL's own, which put finished rows on the screen
+    // meanwhile. With every core drawing they only took turns with ours: the
+    // 1920 x 1080 square on both cores of two took 4 ms longer band by band.
+    bool handsOverBands() const;
+
     // Whether draw() sets every pixel of the window, background included.
     bool setsEveryPixel() const { return presentation == Presentation::image; }
 
@@ -55,7 +62,10 @@ private:
     Presentation presentation;
     Background background = Background::white;
     GlPointSink points;
-    // The frame as the window's bytes, bottom row first, for one pixel transfer.
+    unsigned cores;
+    // The frame as the window's pixels, bottom row first, 0xAARRGGBB, passed to the GL band by band.
+    std::vector<std::uint32_t> pixels;
+    // A picture shown by present() as the window's bytes, bottom row first.
     std::vector<std::uint8_t> bytes;
 
     // `bytes` into the window from its lower-left corner.

@@ -94,6 +94,28 @@ TEST(WindowBytes, WriteExactlyTheirCountAtEveryLength) {
     }
 }
 
+// Each pixel's channels as windowByte gives them, red in bits 16-23 and blue
+// in the lowest byte, opaque; at lengths on either side of each run, and not
+// one pixel beyond.
+TEST(WindowPixels, PackEveryChannelsWindowByteInTheWindowsOrder) {
+    std::vector<float> rgb(3 * 200);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<float>((i * 7919) % 301) / 255.0f - 0.1f;
+    rgb[4] = nan;
+    rgb[8] = 0x1.818182p-8f;
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{63}, size_t{64}, size_t{65},
+                               size_t{129}, size_t{199}}) {
+        std::vector<std::uint32_t> pixels(count + 1, 7);
+        windowPixels(rgb.data(), count, pixels.data());
+        for (size_t i = 0; i < count; ++i) {
+            const std::uint32_t expected = 0xff000000u | std::uint32_t{windowByte(rgb[i * 3])} << 16 |
+                                           std::uint32_t{windowByte(rgb[i * 3 + 1])} << 8 |
+                                           windowByte(rgb[i * 3 + 2]);
+            ASSERT_EQ(pixels[i], expected) << count << " pixels, " << i;
+        }
+        EXPECT_EQ(pixels[count], 7u) << count << " pixels";
+    }
+}
+
 float fromBits(std::uint32_t bits) {
     float f;
     std::memcpy(&f, &bits, sizeof f);
