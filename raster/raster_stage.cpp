@@ -16,7 +16,12 @@ constexpr size_t polygonsAhead = 16;
 constexpr size_t cornersAhead = 8;
 
 void prefetchCorners(const ScreenPolygon& polygon) {
-    __builtin_prefetch(polygon.outline.vertices);
+    // A polygon that shares its vertices names them in its index: the vertices
+    // themselves are found only once it has arrived.
+    if (polygon.outline.index)
+        __builtin_prefetch(polygon.outline.index);
+    else
+        __builtin_prefetch(polygon.outline.vertices);
     __builtin_prefetch(polygon.outline.links);
 }
 
