@@ -15,7 +15,9 @@ BandRenderer::BandRenderer(int threads, int rowsPerBand) : threadCount(threads),
     if (threads > 1) workers = std::make_unique<BandWorkers>(threads);
 }
 
-BandRenderer::BandRenderer(int threads) : BandRenderer(threads, threads == 1 ? oneThreadBandHeight : defaultBandHeight) {}
+BandRenderer::BandRenderer(int threads) : BandRenderer(threads, threads == 1 ? oneThreadBandHeight : defaultBandHeight) {
+    if (threads > 1) bandHeight = 0;
+}
 
 BandRenderer::~BandRenderer() = default;
 
@@ -36,7 +38,7 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     // The storage the targets ask for exists before any band clears its rows of it.
     frame.prepare(targets);
     vertexStage.run(setup, workers.get());
-    const BandRows bandRows{height, bandHeight};
+    const BandRows bandRows{height, bandHeight ? bandHeight : std::max(defaultBandHeight, height / bandsPerFrame)};
     lists.run(vertexStage.polygons(), bandRows, workers.get());
     starts.run(vertexStage, lists, workers.get());
     const size_t bands = static_cast<size_t>(bandRows.count());

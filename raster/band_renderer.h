@@ -25,12 +25,18 @@ constexpr int maxThreads = 256;
 // count and band height. The stages' storage is kept from frame to frame.
 class BandRenderer {
 public:
-    // Rows per band on several threads, chosen with raster_bench's BM_BandHeight
-    // and the engine on two threads: smaller bands balance the threads better but
-    // cost more hand-offs, edge snapshots and scans of the polygons that reach
-    // several bands. The square fills as fast in bands of 8 rows as of 16; the
-    // engine at 1920 x 1080 took 7 % less at 16.
+    // Rows per band on several threads, at the least, chosen with raster_bench's
+    // BM_BandHeight and the engine on two threads: smaller bands balance the
+    // threads better but cost more hand-offs, edge snapshots and scans of the
+    // polygons that reach several bands. The square fills as fast in bands of
+    // 8 rows as of 16.
     static constexpr int defaultBandHeight = 16;
+    // On several threads a frame is cut into about this many bands, when they
+    // are taller than defaultBandHeight: at 1920 x 1080 on two threads, bands
+    // of 32 rows took the engine 7 % less than bands of 16 (each polygon
+    // crossing a band's edge is scanned again), a million-triangle torus 4 %
+    // less, and the square the same; at 480 x 480 the engine took 3 % less at 16.
+    static constexpr int bandsPerFrame = 34;
     // Rows per band on one thread, where no band waits for another: every band
     // a polygon reaches scans it again (from a kept resume or from its first
     // row), which cost a model of many mid-sized triangles a seventh of its
@@ -40,7 +46,8 @@ public:
     static constexpr int oneThreadBandHeight = 64;
 
     // 1 <= threads <= maxThreads: bands of oneThreadBandHeight rows on one
-    // thread, of defaultBandHeight on more.
+    // thread; on more, a bandsPerFrame-th of the frame's rows, at least
+    // defaultBandHeight.
     explicit BandRenderer(int threads);
     // The same with bands of bandHeight >= 1 rows.
     BandRenderer(int threads, int bandHeight);
@@ -62,6 +69,7 @@ public:
 
 private:
     int threadCount;
+    // 0: chosen for each frame's height.
     int bandHeight;
     // Null with one thread.
     std::unique_ptr<BandWorkers> workers;
