@@ -127,24 +127,22 @@ class SharedCorners : public ::testing::TestWithParam<SharingCase> {};
 
 TEST_P(SharedCorners, GiveTheFrameOfCornersKeptApartOnEveryThreadCountAndTarget) {
     const SharingCase& c = GetParam();
+    const auto build = [&](Scene& scene) {
+        buildMixedScene(scene, c.colours);
+        setupView(scene, c.spin, c.tilt, c.zoom, width, height);
+        scene.clipping = c.clipping;
+        scene.matchOpenGL = c.matchOpenGL;
+        scene.lightingEnabled = c.matchOpenGL;
+        scene.simd = false;
+    };
     Scene scene;
-    buildMixedScene(scene, c.colours);
-    setupView(scene, c.spin, c.tilt, c.zoom, width, height);
-    scene.clipping = c.clipping;
-    scene.matchOpenGL = c.matchOpenGL;
-    scene.lightingEnabled = c.matchOpenGL;
-    scene.simd = false;
+    build(scene);
     dropSharing(scene);
     const Outcome apart = draw(scene, 1);
     ASSERT_GT(apart.stats.fragmentsPlotted, 0);
 
     Scene shared;
-    buildMixedScene(shared, c.colours);
-    setupView(shared, c.spin, c.tilt, c.zoom, width, height);
-    shared.clipping = c.clipping;
-    shared.matchOpenGL = c.matchOpenGL;
-    shared.lightingEnabled = c.matchOpenGL;
-    shared.simd = false;
+    build(shared);
     for (const int threads : {1, 2})
         expectSameOutcome(apart, draw(shared, threads), std::string(c.name) + ", scalar, " + std::to_string(threads) + " threads");
     shared.simd = true;
