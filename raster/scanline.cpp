@@ -165,6 +165,14 @@ void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameVie
 
 void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,
                  std::vector<Edge>& out, std::vector<int>& ends) {
+    // The general walk's table, list and sort cost a tall triangle several times the triangle walk.
+    if (outline.count == 3 && scratch.triangles) {
+        const size_t outBefore = out.size(), endsBefore = ends.size();
+        if (walkTriangle(outline, height, resumeRows, out, ends) && ends.size() - endsBefore == resumeRows.size())
+            return;
+        out.resize(outBefore);
+        ends.resize(endsBefore);
+    }
     const int stop = startWalk(OutlineEdges{outline}, height, scratch, nullptr);
     ActiveEdgeList& list = scratch.list;
     auto next = resumeRows.begin();

@@ -40,14 +40,13 @@ struct ActiveSides {
     void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
 };
 
-} // namespace
-
-bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
-                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
-                  const ScanResume* resume) {
+// The walk itself: rows from the triangle's first (or the resume's) up to
+// `end`, calling row(r, edges, count) with the active sides in x order once
+// row r's steps, joins and dropped ends are done, for every r >= from.
+template <class Row>
+bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* resume, const Row& row) {
     if (resume && resume->active.size() > 3) return false;
-    const int end = std::min(rows.end, frame.height());
-    if (rows.begin >= end) return true;
+    if (from >= end) return true;
 
     // As the general walk starts: a resume's edges first and already active, then
     // the sides that reach the rows walked, in the outline's order.
@@ -119,12 +118,36 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
             active.sortByX();
             active.dropJoinedEnds(r);
         }
-        if (r < rows.begin) continue;
-        for (size_t i = 1; i < active.count; i += 2)
-            fillSpan(setup, frame, r, *active.edge[i - 1], *active.edge[i], material,
-                     spanOrigin(r, static_cast<int>(i / 2), place), gradients);
+        if (r < from) continue;
+        row(r, active.edge, active.count);
     }
     return true;
+}
+
+} // namespace
+
+bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
+                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
+                  const ScanResume* resume) {
+    return walkTriangle(outline, std::min(rows.end, frame.height()), rows.begin, resume,
+                        [&](int r, Edge* const* active, size_t count) {
+                            for (size_t i = 1; i < count; i += 2)
+                                fillSpan(setup, frame, r, *active[i - 1], *active[i], material,
+                                         spanOrigin(r, static_cast<int>(i / 2), place), gradients);
+                        });
+}
+
+bool walkTriangle(const Outline& outline, int height, std::span<const int> resumeRows, std::vector<Edge>& out,
+                  std::vector<int>& ends) {
+    if (resumeRows.empty()) return true;
+    // The sides as the walk leaves them on the row before each resume row.
+    auto next = resumeRows.begin();
+    return walkTriangle(outline, height, resumeRows.front() - 1, nullptr, [&](int r, Edge* const* active, size_t count) {
+        for (; next != resumeRows.end() && *next == r + 1; ++next) {
+            for (size_t i = 0; i < count; ++i) out.push_back(*active[i]);
+            ends.push_back(static_cast<int>(out.size()));
+        }
+    });
 }
 
 } // namespace rv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "raster/edge.h"
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
@@ -18,5 +21,13 @@ namespace rv {
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                   const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
                   const ScanResume* resume);
+
+// walkPolygon for a three-edge outline: the same sides, in the same order and
+// with the same bits, as the general walk keeps them before each resume row,
+// appended to `out` with their end in `ends`. False, or fewer resumes than
+// rows asked for, where this walk cannot hold the outline; what it appended
+// is then the caller's to take back.
+bool walkTriangle(const Outline& outline, int height, std::span<const int> resumeRows, std::vector<Edge>& out,
+                  std::vector<int>& ends);
 
 } // namespace rv

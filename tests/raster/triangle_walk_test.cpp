@@ -42,6 +42,7 @@ protected:
         ScanResume resume{rows.begin, {}};
         if (resumed) {
             ScanScratch walk;
+            walk.triangles = triangles;
             const int at[] = {rows.begin};
             walkPolygon(outline, side, at, walk, active, ends);
             resume.active = active;
@@ -51,7 +52,32 @@ protected:
         return captureFrame(frame, image);
     }
 
+    // The edges kept before each resume row, by the triangle walk and by the
+    // general one: the same edges, to the bit, in the same order (which decides
+    // ties in x when a band picks them up).
+    void expectSameResumes(const Outline& outline, const std::string& what) {
+        const int at[] = {3, 7, 11, 12, 20};
+        std::vector<Edge> kept[2];
+        std::vector<int> ends[2];
+        for (const bool triangles : {false, true}) {
+            ScanScratch walk;
+            walk.triangles = triangles;
+            walkPolygon(outline, side, at, walk, kept[triangles], ends[triangles]);
+        }
+        ASSERT_EQ(ends[true], ends[false]) << what;
+        ASSERT_EQ(kept[true].size(), kept[false].size()) << what;
+        for (size_t i = 0; i < kept[false].size(); ++i) {
+            const Edge &fast = kept[true][i], &general = kept[false][i];
+            bool same = fast.yStart == general.yStart && fast.yEnd == general.yEnd && sameBits(fast.x, general.x) &&
+                        sameBits(fast.dxdy, general.dxdy);
+            for (int c = 0; c < slot::plainCount; ++c)
+                same = same && sameBits(fast.value[c], general.value[c]) && sameBits(fast.dValue[c], general.dValue[c]);
+            EXPECT_TRUE(same) << what << ": kept edge " << i << " differs";
+        }
+    }
+
     void expectAlike(const Outline& outline, const std::string& what) {
+        expectSameResumes(outline, what);
         for (const RowRange rows : {RowRange{0, side}, RowRange{7, 13}, RowRange{11, side}})
             for (const bool resumed : {false, true}) {
                 if (resumed && rows.begin == 0) continue;
