@@ -195,15 +195,7 @@ TEST(BandedCrowd, EveryBandHeightGivesTheOneThreadFrame) {
 // Every object of the scene drawn in vertex colours that vary with position,
 // untextured so that the colours show.
 void colourVertices(Scene& scene) {
-    for (SceneObject& object : scene.objects) {
-        object.vertexColors = true;
-        object.colorTexture = nullptr;
-        object.colors.clear();
-        for (const Vertex& v : object.vertices) {
-            const Vector4& p = v.position;
-            object.colors.push_back({0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x});
-        }
-    }
+    for (SceneObject& object : scene.objects) colourFromPositions(object);
 }
 
 // Vertex colours take the steps the other values take, on every thread count,

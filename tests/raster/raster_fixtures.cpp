@@ -192,6 +192,16 @@ Drawn keptFrame(const FrameBuffer& frame) {
     return {{frame.colors(), frame.colors() + pixels * 3}, {frame.depth(), frame.depth() + pixels}, frame.stats};
 }
 
+void colourFromPositions(SceneObject& object) {
+    object.vertexColors = true;
+    object.colorTexture = nullptr;
+    object.colors.clear();
+    for (const Vertex& v : object.vertices) {
+        const Vector4& p = v.position;
+        object.colors.push_back({0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x});
+    }
+}
+
 Drawn drawInBands(const Scene& scene, int width, int height, BandRenderer& renderer) {
     FrameBuffer frame;
     prepareFrame(frame, width, height);

@@ -109,6 +109,10 @@ std::string writeDiffPicture(const std::string& name, const MemoryImage& image, 
 // object of its own with vertex colours red, green and blue at those corners.
 SceneObject& addCornerColouredTriangle(Scene& scene);
 
+// Gives `object` vertex colours that follow each corner's position (so the
+// corners of one point agree on theirs), untextured so that the colours show.
+void colourFromPositions(SceneObject& object);
+
 // What a frame leaves behind: colours, depths and counters.
 struct Drawn {
     std::vector<float> colors;

@@ -26,18 +26,6 @@ namespace {
 
 constexpr int width = 120, height = 90;
 
-// Colours that follow the corner's position, so that the corners of one grid point agree on theirs; untextured,
-// since a colour texture's texels take the place of the vertex colours.
-void colourFromPositions(SceneObject& object) {
-    object.vertexColors = true;
-    object.colorTexture = nullptr;
-    object.colors.clear();
-    for (const Vertex& v : object.vertices) {
-        const Vector4& p = v.position;
-        object.colors.push_back({0.5f + 0.5f * p.x, 0.5f - 0.3f * p.y, 0.5f + 0.5f * p.z, 1 - 0.25f * p.x});
-    }
-}
-
 // Two sharing grids of different sizes, with vertex colours when asked, around an object without
 // corners and the square that shares nothing: storage of several objects, each with its own slots, in chunks
 // that start and end inside objects.
