@@ -31,9 +31,9 @@ constexpr size_t handOverFromPixels = 640 * 480;
 } // namespace
 
 SoftwareWindow::SoftwareWindow(int threads, Presentation shown)
-    : renderer(threads), presentation(shown), cores(std::max(1u, std::thread::hardware_concurrency())) {}
+    : renderer(threads), presentation(shown) {}
 
-bool SoftwareWindow::handsOverBands() const { return static_cast<unsigned>(renderer.threads()) < cores; }
+bool SoftwareWindow::handsOverBands() const { return renderer.threads() < coreCount(); }
 
 void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int height) {
     if (renderer.threads() == 1 && presentation == Presentation::points) {

@@ -62,7 +62,6 @@ private:
     Presentation presentation;
     Background background = Background::white;
     GlPointSink points;
-    unsigned cores;
     // The frame as the window's pixels, bottom row first, 0xAARRGGBB, passed to the GL band by band.
     std::vector<std::uint32_t> pixels;
     // A picture shown by present() as the window's bytes, bottom row first.
