@@ -84,6 +84,7 @@ void renderFrames(benchmark::State& state, const Shot& shot, std::int64_t target
         benchmark::DoNotOptimize(image.rgb().data());
     }
     state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
+    state.counters["spans"] = static_cast<double>(frame.stats.spans);
     state.counters["shaded/s"] = benchmark::Counter(static_cast<double>(shaded), benchmark::Counter::kIsRate);
 }
 
@@ -107,6 +108,7 @@ void renderGrid(benchmark::State& state, int n, int width, int height, int threa
     const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
     state.counters["triangles"] = triangles;
     state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
+    state.counters["spans"] = static_cast<double>(frame.stats.spans);
     state.counters["s/triangle"] = benchmark::Counter(triangles, perItem);
     state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
 }
@@ -137,6 +139,7 @@ void renderModel(benchmark::State& state, const char* path, int width, int heigh
     const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
     state.counters["triangles"] = triangles;
     state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
+    state.counters["spans"] = static_cast<double>(frame.stats.spans);
     state.counters["s/triangle"] = benchmark::Counter(triangles, perItem);
     state.counters["s/fragment"] = benchmark::Counter(static_cast<double>(frame.stats.fragmentsCovered), perItem);
 }
@@ -204,6 +207,7 @@ void renderInBands(benchmark::State& state, int width, int height, View view, in
         benchmark::DoNotOptimize(frame.colors());
     }
     state.counters["fragments"] = static_cast<double>(frame.stats.fragmentsCovered);
+    state.counters["spans"] = static_cast<double>(frame.stats.spans);
 }
 
 // Cost against pixels and threads, side by side, filling the frame: args are width, height, threads.
