@@ -138,9 +138,13 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
     for (int r = list.row + 1; r < stop; ++r) {
         list.advance(scratch.joining(r));
         if (r < rows.begin) continue;
-        for (size_t i = 1; i < list.active.size(); i += 2)
-            fillSpan(setup, frame, list.row, *list.active[i - 1], *list.active[i], material,
-                     spanOrigin(list.row, static_cast<int>(i / 2), place), gradients);
+        for (size_t i = 1; i < list.active.size(); i += 2) {
+            const Edge &left = *list.active[i - 1], &right = *list.active[i];
+            int xStart, xEnd;
+            if (spanColumns(left, right, xStart, xEnd))
+                fillSpanColumns(setup, frame, list.row, left, right, xStart, xEnd, material,
+                                spanOrigin(list.row, static_cast<int>(i / 2), place), gradients);
+        }
     }
 }
 

@@ -41,17 +41,32 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
                      int xStart, int xEnd, const ShadedMaterial& material, const SpanOrigin& origin,
                      const ScreenGradients& gradients);
 
-// An empty span is told apart here, where the walk calls: most rows of a small
-// triangle have one, and the call into the whole of span filling for it cost
-// more than the rest of the test.
+// The columns [start, end) of the span from edge `left` to edge `right` on a row;
+// false for an empty one, where span filling has nothing to do. Told apart here,
+// where the walks call: most rows of a small triangle have an empty span, and the
+// call into the whole of span filling for it cost more than the rest of the test.
+inline bool spanColumns(const Edge& left, const Edge& right, int& start, int& end) {
+    // spanColumn's conversion, both ends at once: an ordinary column (NaN fails the
+    // test) needs no other look at either end.
+    constexpr double limit = (1 << 30) - 1;
+    const double l = static_cast<double>(left.x) + 0.5, r = static_cast<double>(right.x) + 0.5;
+    if (__builtin_fabs(l) < limit && __builtin_fabs(r) < limit) {
+        start = static_cast<int>(l);
+        end = static_cast<int>(r);
+        return start != end;
+    }
+    // Edges through the eye plane can reach a row with x = inf - inf.
+    if (std::isnan(left.x) || std::isnan(right.x)) return false;
+    start = spanColumn(left.x);
+    end = spanColumn(right.x);
+    return start != end;
+}
+
 inline void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
                      const ShadedMaterial& material, const SpanOrigin& origin, const ScreenGradients& gradients) {
-    // Edges through the eye plane can reach a row with x = inf - inf.
-    if (std::isnan(left.x) || std::isnan(right.x)) return;
-    const int xStart = spanColumn(left.x);
-    const int xEnd = spanColumn(right.x);
-    if (xStart == xEnd) return;
-    fillSpanColumns(setup, frame, y, left, right, xStart, xEnd, material, origin, gradients);
+    int xStart, xEnd;
+    if (spanColumns(left, right, xStart, xEnd))
+        fillSpanColumns(setup, frame, y, left, right, xStart, xEnd, material, origin, gradients);
 }
 
 } // namespace rv

@@ -98,28 +98,38 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
     const int stop = std::min(end, lastRow + 1);
 
     int next = 0;
-    for (int r = firstRow; r < stop; ++r) {
+    for (int r = firstRow; r < stop;) {
         const int joinRow = next < waitingCount ? waiting[next]->yStart : stop;
         if (active.count == 2 && r < joinRow && r <= std::min(active.edge[0]->yEnd, active.edge[1]->yEnd)) {
-            // Between corners: both sides step and stay, none joins, so nothing is dropped.
-            active.edge[0]->step();
-            active.edge[1]->step();
-            if (active.edge[1]->x < active.edge[0]->x) std::swap(active.edge[0], active.edge[1]);
-        } else {
-            size_t kept = 0;
-            for (size_t i = 0; i < active.count; ++i) {
-                Edge* e = active.edge[i];
-                e->step();
-                if (e->yEnd >= r) active.edge[kept++] = e;
+            // Between corners: both sides step and stay, none joins, so nothing is
+            // dropped, up to the next corner or join. Decided once for the whole run
+            // of rows, not row by row.
+            const int runEnd = std::min({joinRow, std::min(active.edge[0]->yEnd, active.edge[1]->yEnd) + 1, stop});
+            const auto stepBoth = [&] {
+                active.edge[0]->step();
+                active.edge[1]->step();
+                if (active.edge[1]->x < active.edge[0]->x) std::swap(active.edge[0], active.edge[1]);
+            };
+            for (const int walked = std::min(runEnd, std::max(from, r)); r < walked; ++r) stepBoth();
+            for (; r < runEnd; ++r) {
+                stepBoth();
+                row(r, active.edge, 2);
             }
-            active.count = kept;
-            // Newcomers are not stepped: on their first row they hold their lower end's values.
-            for (; next < waitingCount && waiting[next]->yStart == r; ++next) active.edge[active.count++] = waiting[next];
-            active.sortByX();
-            active.dropJoinedEnds(r);
+            continue;
         }
-        if (r < from) continue;
-        row(r, active.edge, active.count);
+        size_t kept = 0;
+        for (size_t i = 0; i < active.count; ++i) {
+            Edge* e = active.edge[i];
+            e->step();
+            if (e->yEnd >= r) active.edge[kept++] = e;
+        }
+        active.count = kept;
+        // Newcomers are not stepped: on their first row they hold their lower end's values.
+        for (; next < waitingCount && waiting[next]->yStart == r; ++next) active.edge[active.count++] = waiting[next];
+        active.sortByX();
+        active.dropJoinedEnds(r);
+        if (r >= from) row(r, active.edge, active.count);
+        ++r;
     }
     return true;
 }
@@ -131,9 +141,15 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
                   const ScanResume* resume) {
     return walkTriangle(outline, std::min(rows.end, frame.height()), rows.begin, resume,
                         [&](int r, Edge* const* active, size_t count) {
-                            for (size_t i = 1; i < count; i += 2)
-                                fillSpan(setup, frame, r, *active[i - 1], *active[i], material,
-                                         spanOrigin(r, static_cast<int>(i / 2), place), gradients);
+                            for (size_t i = 1; i < count; i += 2) {
+                                const Edge &left = *active[i - 1], &right = *active[i];
+                                int xStart, xEnd;
+                                // The origin only for a span that is filled: built before the
+                                // test, it cost a tenth of the walk's instructions.
+                                if (spanColumns(left, right, xStart, xEnd))
+                                    fillSpanColumns(setup, frame, r, left, right, xStart, xEnd, material,
+                                                    spanOrigin(r, static_cast<int>(i / 2), place), gradients);
+                            }
                         });
 }
 
