@@ -119,7 +119,7 @@ void renderGrid(benchmark::State& state, int n, int width, int height, int threa
 // triangle and per shaded fragment, the frame's time is reported as a cost.
 const char* const engineModel = "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
 
-void renderModel(benchmark::State& state, const char* path, int width, int height, int threads) {
+void renderModel(benchmark::State& state, const char* path, int width, int height, int threads, int bandHeight = 0) {
     Scene scene;
     const ModelLoad load = loadModel(scene, path);
     if (!load.error.empty()) {
@@ -130,7 +130,7 @@ void renderModel(benchmark::State& state, const char* path, int width, int heigh
     setupCamera(scene, ViewPose{}, width, height);
     FrameBuffer frame;
     frame.resize(width, height);
-    BandRenderer renderer(threads);
+    BandRenderer renderer = bandHeight ? BandRenderer(threads, bandHeight) : BandRenderer(threads);
     for (auto _ : state) {
         renderer.draw(scene, frame, {.colors = true});
         benchmark::DoNotOptimize(frame.colors());
@@ -152,6 +152,8 @@ template <class Run> void registerFrame(const std::string& name, Run run) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
+
+void renderInBands(benchmark::State& state, int width, int height, View view, int threads, int bandHeight);
 
 void registerAll() {
     // Grids side by side: one thread beside every core, for each size and triangle count.
@@ -178,6 +180,18 @@ void registerAll() {
                 renderModel(state, engineModel, size.width, size.height, threads);
             });
         }
+
+    // The band height on one thread, where bands only keep the rows drawn in the
+    // cache and cost a new scan of every polygon that crosses into the next one:
+    // the engine beside the square filling the frame, at 1920 x 1080.
+    for (const int rows : {64, 135, 270, 540, 1080}) {
+        registerFrame("OneThreadBands/engine/rows:" + std::to_string(rows), [=](benchmark::State& state) {
+            renderModel(state, engineModel, 1920, 1080, 1, rows);
+        });
+        registerFrame("OneThreadBands/filling/rows:" + std::to_string(rows), [=](benchmark::State& state) {
+            renderInBands(state, 1920, 1080, filling, 1, rows);
+        });
+    }
 
     for (const Shot& shot : shots) {
         auto add = [&](const std::string& variant, std::int64_t target) {
