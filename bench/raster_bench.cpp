@@ -92,14 +92,14 @@ void renderFrames(benchmark::State& state, const Shot& shot, std::int64_t target
 // each, face on and as wide as a square frame, as high as a wide one (the
 // filling view), drawn by a BandRenderer on `threads` threads. Per triangle and
 // per shaded fragment, the frame's time is reported as a cost (seconds each).
-void renderGrid(benchmark::State& state, int n, int width, int height, int threads) {
+void renderGrid(benchmark::State& state, int n, int width, int height, int threads, int bandHeight = 0) {
     Scene scene;
     initGridScene(scene, n);
     buildPyramids(scene);
     setupView(scene, filling.spin, filling.tilt, filling.zoom, width, height);
     FrameBuffer frame;
     frame.resize(width, height);
-    BandRenderer renderer(threads);
+    BandRenderer renderer = bandHeight ? BandRenderer(threads, bandHeight) : BandRenderer(threads);
     for (auto _ : state) {
         renderer.draw(scene, frame, {.colors = true});
         benchmark::DoNotOptimize(frame.colors());
@@ -183,15 +183,17 @@ void registerAll() {
 
     // The band height on one thread, where bands only keep the rows drawn in the
     // cache and cost a new scan of every polygon that crosses into the next one:
-    // the engine beside the square filling the frame, at 1920 x 1080.
+    // the engine beside the square filling the frame at 1920 x 1080, and the
+    // grid of 80 000 triangles at 480 x 480.
     for (const int rows : {64, 135, 270, 540, 1080}) {
-        registerFrame("OneThreadBands/engine/rows:" + std::to_string(rows), [=](benchmark::State& state) {
-            renderModel(state, engineModel, 1920, 1080, 1, rows);
-        });
-        registerFrame("OneThreadBands/filling/rows:" + std::to_string(rows), [=](benchmark::State& state) {
-            renderInBands(state, 1920, 1080, filling, 1, rows);
-        });
+        registerFrame("OneThreadBands/engine/size:1920x1080/rows:" + std::to_string(rows),
+                      [=](benchmark::State& state) { renderModel(state, engineModel, 1920, 1080, 1, rows); });
+        registerFrame("OneThreadBands/filling/size:1920x1080/rows:" + std::to_string(rows),
+                      [=](benchmark::State& state) { renderInBands(state, 1920, 1080, filling, 1, rows); });
     }
+    for (const int rows : {60, 120, 240, 480})
+        registerFrame("OneThreadBands/grid/size:480x480/rows:" + std::to_string(rows),
+                      [=](benchmark::State& state) { renderGrid(state, 200, 480, 480, 1, rows); });
 
     for (const Shot& shot : shots) {
         auto add = [&](const std::string& variant, std::int64_t target) {
