@@ -181,19 +181,24 @@ void registerAll() {
             });
         }
 
-    // The band height on one thread, where bands only keep the rows drawn in the
-    // cache and cost a new scan of every polygon that crosses into the next one:
-    // the engine beside the square filling the frame at 1920 x 1080, and the
-    // grid of 80 000 triangles at 480 x 480.
-    for (const int rows : {64, 135, 270, 540, 1080}) {
-        registerFrame("OneThreadBands/engine/size:1920x1080/rows:" + std::to_string(rows),
-                      [=](benchmark::State& state) { renderModel(state, engineModel, 1920, 1080, 1, rows); });
-        registerFrame("OneThreadBands/filling/size:1920x1080/rows:" + std::to_string(rows),
-                      [=](benchmark::State& state) { renderInBands(state, 1920, 1080, filling, 1, rows); });
-    }
-    for (const int rows : {60, 120, 240, 480})
-        registerFrame("OneThreadBands/grid/size:480x480/rows:" + std::to_string(rows),
-                      [=](benchmark::State& state) { renderGrid(state, 200, 480, 480, 1, rows); });
+    // The band height against the thread count, beside BM_BandHeight's views of the
+    // square: the engine and the square filling the frame at 1920 x 1080, and the grid
+    // of 80 000 triangles at 480 x 480. On one thread bands only keep the rows drawn
+    // in the cache, and every band a polygon crosses into scans it again.
+    const auto bands = [&](int threads, std::initializer_list<int> wide, std::initializer_list<int> square) {
+        const std::string t = "/threads:" + std::to_string(threads) + "/rows:";
+        for (const int rows : wide) {
+            registerFrame("Bands/engine/size:1920x1080" + t + std::to_string(rows),
+                          [=](benchmark::State& state) { renderModel(state, engineModel, 1920, 1080, threads, rows); });
+            registerFrame("Bands/filling/size:1920x1080" + t + std::to_string(rows),
+                          [=](benchmark::State& state) { renderInBands(state, 1920, 1080, filling, threads, rows); });
+        }
+        for (const int rows : square)
+            registerFrame("Bands/grid/size:480x480" + t + std::to_string(rows),
+                          [=](benchmark::State& state) { renderGrid(state, 200, 480, 480, threads, rows); });
+    };
+    bands(1, {64, 135, 270, 540, 1080}, {60, 120, 240, 480});
+    bands(2, {16, 31, 45, 64, 90, 135}, {8, 16, 30, 60});
 
     for (const Shot& shot : shots) {
         auto add = [&](const std::string& variant, std::int64_t target) {
