@@ -40,11 +40,25 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     vertexStage.run(setup, workers.get());
     const BandRows bandRows{height, bandHeight ? bandHeight : std::max(defaultBandHeight, height / bandsPerFrame)};
     lists.run(vertexStage.polygons(), bandRows, workers.get());
-    starts.run(vertexStage, lists, workers.get());
     const size_t bands = static_cast<size_t>(bandRows.count());
-    if (scratch.size() < bands) scratch.resize(bands);
     counts.assign(bands, RenderStats{});
     frame.stats = {};
+    if (!workers) {
+        // One band after the other, each handing its polygons on to the next.
+        scratch.resize(1);
+        for (size_t b = 0; b < bands; ++b) {
+            const RowRange rows = bandRows.rows(static_cast<int>(b));
+            frame.clearRows(rows);
+            BandCarry& out = carries[b % 2];
+            rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
+                          scratch[0], b == 0 ? nullptr : &carries[(b + 1) % 2], out);
+            if (afterBand) afterBand(rows);
+        }
+        for (const RenderStats& c : counts) frame.stats += c;
+        return;
+    }
+    starts.run(vertexStage, lists, workers.get());
+    if (scratch.size() < bands) scratch.resize(bands);
     // One band a chunk: each band writes only its own rows, scratch and counts.
     parallelForChunks(bands, 1, workers.get(), [&](size_t b, size_t, size_t) {
         const RowRange rows = bandRows.rows(static_cast<int>(b));

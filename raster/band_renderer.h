@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "raster/band_carry.h"
 #include "raster/band_lists.h"
 #include "raster/band_starts.h"
 #include "raster/band_workers.h"
@@ -75,7 +76,10 @@ private:
     std::unique_ptr<BandWorkers> workers;
     VertexStage vertexStage;
     BandLists lists;
+    // Several threads: where each polygon picks up in each band it comes up into.
     BandStarts starts;
+    // One thread: what the band before hands on to the one being drawn, and what that one hands on.
+    BandCarry carries[2];
     // Per band: its scratch and its counters.
     std::vector<RasterScratch> scratch;
     std::vector<RenderStats> counts;

@@ -1,5 +1,6 @@
 #include "raster/raster_stage.h"
 
+#include "raster/band_carry.h"
 #include "raster/band_starts.h"
 
 namespace rv {
@@ -36,7 +37,8 @@ void prefetchResume(const ScanResume* resume) {
 // The polygons `count` of them, index(i) the i-th, ascending, scanned in turn.
 template <class Index>
 void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t count, const Index& index,
-                   const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts) {
+                   const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts,
+                   BandCarry* carryIn = nullptr, BandCarry* carryOut = nullptr) {
     const std::span<const ScreenPolygon> polygons = stage.polygons();
     const std::span<const size_t> objectStart = stage.objectStarts();
     size_t object = 0;
@@ -50,6 +52,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         return starts && polygons[static_cast<size_t>(p)].rows.begin < rows.begin ? starts->at(p, rows.begin)
                                                                                  : nullptr;
     };
+    if (carryOut) carryOut->start(rows.end);
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
         if (i + cornersAhead < count) {
@@ -63,8 +66,13 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         // Polygons come in ascending order: their object only ever moves on.
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
-        scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan,
-                    resumeOf(p));
+        const ScanResume* resume =
+            carryIn && polygon.rows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
+        // A polygon that goes on above the band hands its edges on to the next.
+        const bool handsOn = carryOut && polygon.rows.end > rows.end;
+        scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume,
+                    handsOn ? &carryOut->edgesOut() : nullptr);
+        if (handsOn) carryOut->handOn(p);
     }
     scratch.fragments.flush();
 }
@@ -74,6 +82,12 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
                    RowRange rows, RasterScratch& scratch, const BandStarts* starts) {
     rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, starts);
+}
+
+void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
+                   RowRange rows, RasterScratch& scratch, BandCarry* carryIn, BandCarry& carryOut) {
+    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, nullptr,
+                  carryIn, &carryOut);
 }
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,

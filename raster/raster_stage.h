@@ -11,6 +11,7 @@
 
 namespace rv {
 
+class BandCarry;
 class BandStarts;
 
 // What one band scans in, kept from frame to frame.
@@ -31,6 +32,12 @@ struct RasterScratch {
 // where they have kept its edges there.
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
                    RowRange rows, RasterScratch& scratch, const BandStarts* starts = nullptr);
+// The same for bands drawn one after the other on one thread, without band
+// starts: a polygon that comes up from below picks up where `carryIn` (the band
+// below's hand-on, or null for the first band) left it, and every polygon that
+// goes on above `rows` is handed on in `carryOut`.
+void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
+                   RowRange rows, RasterScratch& scratch, BandCarry* carryIn, BandCarry& carryOut);
 // The same over every polygon of the stage.
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch);

@@ -128,7 +128,7 @@ namespace {
 template <class Sides>
 void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                RowRange rows, PolygonPlace place, const ScreenGradients& gradients, ScanScratch& scratch,
-               const ScanResume* resume) {
+               const ScanResume* resume, std::vector<Edge>* carry = nullptr) {
     const int end = std::min(rows.end, frame.height());
     if (rows.begin >= end) return;
     const int stop = startWalk(sides, end, scratch, resume);
@@ -146,6 +146,8 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
                                 spanOrigin(list.row, static_cast<int>(i / 2), place), gradients);
         }
     }
+    if (carry)
+        for (const Edge* e : list.active) carry->push_back(*e);
 }
 
 } // namespace
@@ -158,13 +160,13 @@ void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const Fra
 
 void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
-                 const ScanResume* resume) {
+                 const ScanResume* resume, std::vector<Edge>* carry) {
     // Only the "as OpenGL" shading reads the polygon's planes.
     const ScreenGradients gradients = setup.options.matchOpenGL ? outlineGradients(outline) : ScreenGradients{};
     if (outline.count == 3 && scratch.triangles &&
-        scanTriangle(outline, setup, frame, material, rows, place, gradients, resume))
+        scanTriangle(outline, setup, frame, material, rows, place, gradients, resume, carry))
         return;
-    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, gradients, scratch, resume);
+    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, gradients, scratch, resume, carry);
 }
 
 void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,

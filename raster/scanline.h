@@ -131,9 +131,12 @@ struct ScanResume {
 // among the frame's polygons, goes into the frame's records. With `resume` (whose row must
 // be rows.begin), the scan starts from a copy of its edges instead of walking
 // the rows below. Sides are set up as the walk reaches them.
+// With `carry`, the active edges as the walk leaves them after its last row (for
+// a polygon that goes on above `rows`, those on rows.end - 1) are appended there:
+// what a resume at rows.end starts from.
 void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
-                 const ScanResume* resume = nullptr);
+                 const ScanResume* resume = nullptr, std::vector<Edge>* carry = nullptr);
 // The same from edges already set up, always by the general walk; the edges are only read.
 void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,

@@ -43,8 +43,10 @@ struct ActiveSides {
 // The walk itself: rows from the triangle's first (or the resume's) up to
 // `end`, calling row(r, edges, count) with the active sides in x order once
 // row r's steps, joins and dropped ends are done, for every r >= from.
+// With `carry`, the active sides after the last row walked are appended there.
 template <class Row>
-bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* resume, const Row& row) {
+bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* resume, const Row& row,
+                  std::vector<Edge>* carry = nullptr) {
     if (resume && resume->active.size() > 3) return false;
     if (from >= end) return true;
 
@@ -131,6 +133,8 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
         if (r >= from) row(r, active.edge, active.count);
         ++r;
     }
+    if (carry)
+        for (size_t i = 0; i < active.count; ++i) carry->push_back(*active.edge[i]);
     return true;
 }
 
@@ -138,7 +142,7 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
 
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                   const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
-                  const ScanResume* resume) {
+                  const ScanResume* resume, std::vector<Edge>* carry) {
     return walkTriangle(outline, std::min(rows.end, frame.height()), rows.begin, resume,
                         [&](int r, Edge* const* active, size_t count) {
                             for (size_t i = 1; i < count; i += 2) {
@@ -150,7 +154,8 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
                                     fillSpanColumns(setup, frame, r, left, right, xStart, xEnd, material,
                                                     spanOrigin(r, static_cast<int>(i / 2), place), gradients);
                             }
-                        });
+                        },
+                        carry);
 }
 
 bool walkTriangle(const Outline& outline, int height, std::span<const int> resumeRows, std::vector<Edge>& out,

@@ -18,9 +18,11 @@ namespace rv {
 // go on unchanged, only their steps, one compare and the span. False, having
 // drawn nothing, for a resume this walk cannot hold (never one of a triangle's)
 // or a link that leaves the three corners.
+// With `carry`, the sides as the walk leaves them after its last row are appended
+// there, as scanPolygon's general walk appends its active edges.
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                   const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
-                  const ScanResume* resume);
+                  const ScanResume* resume, std::vector<Edge>* carry = nullptr);
 
 // walkPolygon for a three-edge outline: the same sides, in the same order and
 // with the same bits, as the general walk keeps them before each resume row,

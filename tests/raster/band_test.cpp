@@ -29,11 +29,12 @@ struct Workers {
 };
 
 // Thread counts that divide the bands evenly and not, and band heights down to one
-// row, where every row is some band's first.
+// row, where every row is some band's first: on one thread each band picks its
+// polygons up where the band below handed them on.
 constexpr Workers workerChoices[] = {
     {1, BandRenderer::defaultBandHeight}, {2, BandRenderer::defaultBandHeight}, {3, BandRenderer::defaultBandHeight},
     {7, BandRenderer::defaultBandHeight}, {2, 1},                               {3, 5},
-    {1, BandRenderer::oneThreadBandHeight},
+    {1, BandRenderer::oneThreadBandHeight}, {1, 1},                             {1, 5},
 };
 
 struct View {
@@ -184,7 +185,7 @@ TEST(BandedCrowd, EveryBandHeightGivesTheOneThreadFrame) {
     const Crowded crowd;
     const Drawn plain = drawPlain(crowd.scene, Crowded::side, Crowded::side);
     ASSERT_LT(plain.stats.fragmentsPlotted, plain.stats.fragmentsCovered) << "the overlaps lose fragments";
-    for (int threads : {2, 3})
+    for (int threads : {1, 2, 3})
         for (int bandHeight : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 24, 64}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(bandHeight) + " rows per band");
             BandRenderer renderer(threads, bandHeight);
