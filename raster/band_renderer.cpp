@@ -41,31 +41,28 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     const BandRows bandRows{height, bandHeight ? bandHeight : std::max(defaultBandHeight, height / bandsPerFrame)};
     lists.run(vertexStage.polygons(), bandRows, workers.get());
     const size_t bands = static_cast<size_t>(bandRows.count());
+    // Runs of bands, each drawn in order by one thread and handed on from band to
+    // band; only a run's first band takes its polygons from the band starts. One
+    // thread draws all bands as one run and needs none.
+    const size_t run = workers ? static_cast<size_t>(bandsPerRun) : bands;
+    if (workers) starts.run(vertexStage, lists, workers.get(), bandsPerRun);
+    const size_t runs = chunkCount(bands, run);
+    if (scratch.size() < runs) scratch.resize(runs);
+    if (carries.size() < runs) carries.resize(runs);
     counts.assign(bands, RenderStats{});
     frame.stats = {};
-    if (!workers) {
-        // One band after the other, each handing its polygons on to the next.
-        scratch.resize(1);
-        for (size_t b = 0; b < bands; ++b) {
+    // One run a chunk: each band writes only its own rows and counts, each run its own scratch and carries.
+    parallelForChunks(bands, run, workers.get(), [&](size_t r, size_t begin, size_t end) {
+        for (size_t b = begin; b < end; ++b) {
             const RowRange rows = bandRows.rows(static_cast<int>(b));
             frame.clearRows(rows);
-            BandCarry& out = carries[b % 2];
+            const size_t inRun = b - begin;
+            BandCarry* const in = inRun == 0 ? nullptr : &carries[r][(inRun + 1) % 2];
+            BandCarry* const out = b + 1 < end ? &carries[r][inRun % 2] : nullptr;
             rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
-                          scratch[0], b == 0 ? nullptr : &carries[(b + 1) % 2], out);
+                          scratch[r], inRun == 0 && workers ? &starts : nullptr, in, out);
             if (afterBand) afterBand(rows);
         }
-        for (const RenderStats& c : counts) frame.stats += c;
-        return;
-    }
-    starts.run(vertexStage, lists, workers.get());
-    if (scratch.size() < bands) scratch.resize(bands);
-    // One band a chunk: each band writes only its own rows, scratch and counts.
-    parallelForChunks(bands, 1, workers.get(), [&](size_t b, size_t, size_t) {
-        const RowRange rows = bandRows.rows(static_cast<int>(b));
-        frame.clearRows(rows);
-        rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
-                      scratch[b], &starts);
-        if (afterBand) afterBand(rows);
     });
     for (const RenderStats& c : counts) frame.stats += c;
 }

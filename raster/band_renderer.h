@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // costs the same. 64 rows of depth and colour at 1920 columns are 2 MB,
     // still in the cache between the band's clear and its drawing.
     static constexpr int oneThreadBandHeight = 64;
+    // On several threads, bands are drawn in runs of this many, one after the
+    // other on one thread, each band handing its polygons on to the next: only a
+    // run's first band needs the band starts, whose walks of the tall polygons cost
+    // the engine at 1920 x 1080 on two threads a twentieth of its frame.
+    static constexpr int bandsPerRun = 3;
 
     // 1 <= threads <= maxThreads: bands of oneThreadBandHeight rows on one
     // thread; on more, a bandsPerFrame-th of the frame's rows, at least
@@ -76,11 +82,11 @@ private:
     std::unique_ptr<BandWorkers> workers;
     VertexStage vertexStage;
     BandLists lists;
-    // Several threads: where each polygon picks up in each band it comes up into.
+    // Where each polygon picks up in the first band of each run it comes up into.
     BandStarts starts;
-    // One thread: what the band before hands on to the one being drawn, and what that one hands on.
-    BandCarry carries[2];
-    // Per band: its scratch and its counters.
+    // Per run: what the band before hands on to the one being drawn, and what that one hands on.
+    std::vector<std::array<BandCarry, 2>> carries;
+    // Per run: its scratch; per band: its counters.
     std::vector<RasterScratch> scratch;
     std::vector<RenderStats> counts;
 };

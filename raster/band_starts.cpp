@@ -6,8 +6,9 @@
 
 namespace rv {
 
-void BandStarts::run(const VertexStage& stage, const BandLists& lists, BandWorkers* workers) {
+void BandStarts::run(const VertexStage& stage, const BandLists& lists, BandWorkers* workers, int bandsPerRun) {
     bands = lists.rows();
+    runLength = bandsPerRun;
     reachOf = &lists;
     const std::span<const ScreenPolygon> polygons = stage.polygons();
     const size_t count = polygons.size();
@@ -21,7 +22,8 @@ void BandStarts::run(const VertexStage& stage, const BandLists& lists, BandWorke
         int total = 0;
         for (size_t p = begin; p < end; ++p) {
             const BandReach reach = lists.reach(p);
-            int kept = reach.last - reach.first;
+            // The runs' first bands in (reach.first, reach.last].
+            int kept = reach.last < reach.first ? 0 : reach.last / runLength - reach.first / runLength;
             // A band scans such a triangle from its first row: a few rows of steps
             // cost less than the general walk and the kept edges.
             const RowRange rows = polygons[p].rows;
@@ -57,7 +59,7 @@ void BandStarts::runChunk(const VertexStage& stage, size_t chunk, size_t begin, 
         if (count == 0) continue;
         const int firstBand = reachOf->reach(p).first;
         c.rows.clear();
-        for (int k = 1; k <= count; ++k) c.rows.push_back(bands.firstRow(firstBand + k));
+        for (int k = 1; k <= count; ++k) c.rows.push_back(bands.firstRow((firstBand / runLength + k) * runLength));
         walkPolygon(polygons[p].outline, bands.frameHeight, c.rows, c.scan, c.active, c.ends);
     }
     // Spans into c.active only now, when it has stopped growing.
@@ -69,7 +71,7 @@ void BandStarts::runChunk(const VertexStage& stage, size_t chunk, size_t begin, 
         const int firstBand = reachOf->reach(p).first;
         for (int k = start; k < first[p + 1]; ++k) {
             const int to = c.ends[next++];
-            points[static_cast<size_t>(k)] = {bands.firstRow(firstBand + 1 + (k - start)),
+            points[static_cast<size_t>(k)] = {bands.firstRow((firstBand / runLength + 1 + (k - start)) * runLength),
                                               std::span<const Edge>(c.active).subspan(static_cast<size_t>(from),
                                                                                      static_cast<size_t>(to - from))};
             from = to;
@@ -80,8 +82,8 @@ void BandStarts::runChunk(const VertexStage& stage, size_t chunk, size_t begin, 
 const ScanResume* BandStarts::at(int polygon, int row) const {
     const size_t p = static_cast<size_t>(polygon);
     const int band = bands.bandOf(row);
-    if (p + 1 >= first.size() || bands.firstRow(band) != row) return nullptr;
-    const int k = band - reachOf->reach(p).first - 1;
+    if (p + 1 >= first.size() || bands.firstRow(band) != row || band % runLength != 0) return nullptr;
+    const int k = band / runLength - reachOf->reach(p).first / runLength - 1;
     if (k < 0 || k >= first[p + 1] - first[p]) return nullptr;
     return &points[static_cast<size_t>(first[p] + k)];
 }

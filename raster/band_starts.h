@@ -20,15 +20,19 @@ class BandWorkers;
 class BandStarts {
 public:
     // Walks the polygons of `stage` through the bands `lists` has them reach, in
-    // chunks on `workers` when given. Reads `lists` until the next run.
-    void run(const VertexStage& stage, const BandLists& lists, BandWorkers* workers = nullptr);
+    // chunks on `workers` when given, keeping their edges at the first row of every
+    // `bandsPerRun`-th band (0, bandsPerRun, 2 bandsPerRun...): the bands in
+    // between take theirs from the band below (BandCarry). Reads `lists` until
+    // the next run.
+    void run(const VertexStage& stage, const BandLists& lists, BandWorkers* workers = nullptr, int bandsPerRun = 1);
 
     // A triangle at most this many rows tall keeps no resume points: each band
     // it reaches walks it from its first row.
     static constexpr int walkedRowsMost = 24;
 
     // Where polygon `polygon`'s scan of the band starting at row `row` picks up,
-    // or null where it starts from the polygon's own first row.
+    // or null where it starts from the polygon's own first row (or the band is
+    // no run's first).
     const ScanResume* at(int polygon, int row) const;
 
 private:
@@ -45,8 +49,9 @@ private:
     void runChunk(const VertexStage& stage, size_t chunk, size_t begin, size_t end);
 
     BandRows bands;
-    // Polygon p's resume points are points[first[p], first[p + 1]), for the bands
-    // from its first band + 1 on.
+    int runLength = 1;
+    // Polygon p's resume points are points[first[p], first[p + 1]), for the runs'
+    // first bands above its own first band.
     std::vector<int> first;
     const BandLists* reachOf = nullptr;
     std::vector<ScanResume> points;

@@ -38,7 +38,7 @@ void prefetchResume(const ScanResume* resume) {
 template <class Index>
 void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t count, const Index& index,
                    const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts,
-                   BandCarry* carryIn = nullptr, BandCarry* carryOut = nullptr) {
+                   BandCarry* carryIn, BandCarry* carryOut) {
     const std::span<const ScreenPolygon> polygons = stage.polygons();
     const std::span<const size_t> objectStart = stage.objectStarts();
     size_t object = 0;
@@ -80,20 +80,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
 } // namespace
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
-                   RowRange rows, RasterScratch& scratch, const BandStarts* starts) {
-    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, starts);
-}
-
-void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
-                   RowRange rows, RasterScratch& scratch, BandCarry* carryIn, BandCarry& carryOut) {
-    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, nullptr,
-                  carryIn, &carryOut);
+                   RowRange rows, RasterScratch& scratch, const BandStarts* starts, BandCarry* carryIn,
+                   BandCarry* carryOut) {
+    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, starts,
+                  carryIn, carryOut);
 }
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch) {
     rasterizeEach(setup, stage, stage.polygons().size(), [](size_t i) { return static_cast<int>(i); }, frame, rows,
-                  scratch, nullptr);
+                  scratch, nullptr, nullptr, nullptr);
 }
 
 } // namespace rv

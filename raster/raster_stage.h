@@ -27,17 +27,14 @@ struct RasterScratch {
 // The raster stage over `rows` of the frame: the polygons `which` (indices into
 // stage.polygons(), ascending) scanned in turn, skipping any whose rows miss
 // `rows`. Given every polygon that reaches `rows`, it fills exactly what drawing
-// the whole frame fills there, bit for bit, and counts accordingly. With
-// `starts` (run over the same stage), a polygon's scan picks up at rows.begin
-// where they have kept its edges there.
+// the whole frame fills there, bit for bit, and counts accordingly. A polygon
+// that comes up from below picks up at rows.begin where `carryIn` (the band
+// below's hand-on) or else `starts` (run over the same stage) kept its edges
+// there. With `carryOut`, every polygon that goes on above `rows` is handed on
+// there, for the band above drawn next on the same thread.
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
-                   RowRange rows, RasterScratch& scratch, const BandStarts* starts = nullptr);
-// The same for bands drawn one after the other on one thread, without band
-// starts: a polygon that comes up from below picks up where `carryIn` (the band
-// below's hand-on, or null for the first band) left it, and every polygon that
-// goes on above `rows` is handed on in `carryOut`.
-void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
-                   RowRange rows, RasterScratch& scratch, BandCarry* carryIn, BandCarry& carryOut);
+                   RowRange rows, RasterScratch& scratch, const BandStarts* starts = nullptr,
+                   BandCarry* carryIn = nullptr, BandCarry* carryOut = nullptr);
 // The same over every polygon of the stage.
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch);
