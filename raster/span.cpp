@@ -74,44 +74,33 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     const bool simd = setup.options.simd;
     SpanStepping stepping;
     float* const value = stepping.value;
-    float* const step = stepping.step;
-    for (int c = 0; c < slot::plainCount; ++c) value[c] = left.value[c];
+    alignas(64) float ends[16];
+    for (int c = 0; c < slot::plainCount; ++c) {
+        value[c] = left.value[c];
+        ends[c] = right.value[c];
+    }
     // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
     value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
     value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
-    if (simd) {
-        // A dozen divisions one after the other were the longest part of a short span's set-up.
-        alignas(64) float ends[16];
-        for (int c = 0; c < slot::plainCount; ++c) ends[c] = right.value[c];
-        ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
-        ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
-        // The column and the spare slots (and the colour group, set below where the polygon has one).
-        for (int c = spanSlot::column; c < 16; ++c) value[c] = ends[c] = 0;
-        divideStepsSimd(stepping, ends, n);
-    } else {
-        // One division per value.
-        for (int c = 0; c < slot::plainCount; ++c) step[c] = (right.value[c] - left.value[c]) / n;
-        step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
-        step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
-    }
-    // The colour group only where the polygon has one: its set-up and its slots
-    // are no cost to a polygon without. As along the edges, one reciprocal for all of it.
-    const int stepped = colors ? steppedColorCount : steppedCount;
-    if (colors) {
-        const float perColumn = 1 / n;
-        for (int c = slot::plainCount; c < slot::count; ++c) {
-            value[spanSlotOf(c)] = left.value[c];
-            step[spanSlotOf(c)] = (right.value[c] - left.value[c]) * perColumn;
-        }
-    }
-    if (xStart < 0) {
-        const float k = static_cast<float>(-xStart);
-        for (int c = 0; c < stepped; ++c)
-            if (c != spanSlot::column) value[c] += k * step[c];
-    }
+    ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
+    ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
     int x = xFirst;
     value[spanSlot::column] = static_cast<float>(x);
-    step[spanSlot::column] = 1;
+    // The colour group only where the polygon has one: its slots are no cost to
+    // a polygon without. The column's end and the spare slots: no step reads
+    // them, but the vector lanes divide them all the same.
+    ends[spanSlot::column] = 0;
+    for (int c = slot::plainCount; c < slot::count; ++c) {
+        value[spanSlotOf(c)] = colors ? left.value[c] : 0;
+        ends[spanSlotOf(c)] = colors ? right.value[c] : 0;
+    }
+    for (int c = steppedColorCount; c < 16; ++c) value[c] = ends[c] = 0;
+    const int skipped = std::max(0, -xStart);
+    if (simd)
+        startSpanSimd(stepping, ends, n, skipped, colors);
+    else
+        startSpanScalar(stepping, ends, n, skipped, colors);
+    const float* const step = stepping.step;
     const float row = static_cast<float>(y);
     const float dsdx = step[slot::sOverW];
     const float dtdx = step[slot::tOverW];
@@ -136,14 +125,9 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
         const int tail = batch.count;
         const int count = std::min(queue.room(), end - x);
         x += count;
-        float* const out[steppedColorCount] = {
-            batch.z + tail,         batch.texOverW[0] + tail, batch.texOverW[1] + tail, batch.texOverW[2] + tail,
-            batch.normal[0] + tail, batch.normal[1] + tail,   batch.normal[2] + tail,   batch.rowStep[0] + tail,
-            batch.rowStep[1] + tail, batch.x + tail,          batch.color[0] + tail,    batch.color[1] + tail,
-            batch.color[2] + tail,  batch.color[3] + tail};
         if (!simd) {
             // Nothing waits in the scalar definition: the batch is empty here.
-            stepSpanScalar(stepping, count, out, colors);
+            stepSpanScalar(stepping, count, batch, tail, colors);
             depthsAtCentres(batch.z, first, count);
             ShadedBatch& shaded = queue.shadedStorage();
             // The "as OpenGL" shading reads the row from the batch.
@@ -159,7 +143,7 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
             }
             continue;
         }
-        stepSpanSimd(stepping, count, out, colors);
+        stepSpanSimd(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
         // Only the fragments nearer than what their pixels hold now wait to be
         // shaded. No fragment of these pixels waits (prepare() saw to that), and the

@@ -13,6 +13,9 @@
 
 #include <hwy/highway.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "raster/span_stepping.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -22,12 +25,12 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
 
-inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
-    stepSpanScalar(stepping, count, out, colors);
+inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
+    stepSpanScalar(stepping, count, batch, tail, colors);
 }
 
-inline void DivideSteps(SpanStepping& stepping, const float ends[16], float n) {
-    divideStepsScalar(stepping, ends, n);
+inline void StartSpan(SpanStepping& stepping, const float ends[16], float n, int skipped, bool colors) {
+    startSpanScalar(stepping, ends, n, skipped, colors);
 }
 
 #else
@@ -93,7 +96,8 @@ template <class DF> HWY_INLINE void transpose(DF df, hn::Vec<DF>* rows) {
 constexpr int shortSpan = 4;
 
 template <size_t valueCount>
-HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const out[steppedColorCount]) {
+HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
+    float* const first = batchLane(batch, 0) + tail;
     const hn::ScalableTag<float> df;
     using VF = hn::Vec<decltype(df)>;
     constexpr size_t L = hn::MaxLanes(decltype(df)());
@@ -119,31 +123,52 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const o
             span_stepping_detail::transpose(df, rows);
             HWY_UNROLL(16)
             for (size_t c = 0; c < L; ++c)
-                if (k * L + c < valueCount) hn::StoreU(rows[c], df, out[k * L + c] + i);
+                if (k * L + c < valueCount) hn::StoreU(rows[c], df, first + (k * L + c) * batchRoom + i);
         }
     }
     for (size_t k = 0; k < chunks; ++k) hn::Store(value[k], df, stepping.value + k * L);
 }
 
-// The subtraction and division per lane are the scalar ones, element by element.
-inline void DivideSteps(SpanStepping& stepping, const float ends[16], float n) {
+// startSpanScalar lane by lane: the same subtraction and division (or, across a
+// power of two columns, multiplication by the exact reciprocal) and the same
+// multiplication and addition for the skipped columns. The column's and the
+// colour group's steps are set apart, as few lanes: choosing them lane by
+// lane in every vector cost more than the whole division.
+inline void StartSpan(SpanStepping& stepping, const float ends[16], float n, int skipped, bool colors) {
     const hn::ScalableTag<float> df;
-    const auto by = hn::Set(df, n);
-    for (size_t k = 0; k < 16; k += hn::Lanes(df))
-        hn::Store(hn::Div(hn::Sub(hn::LoadU(df, ends + k), hn::Load(df, stepping.value + k)), by), df,
-                  stepping.step + k);
+    constexpr size_t L = hn::MaxLanes(decltype(df)());
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(n);
+    if ((bits & 0x7fffffu) == 0 && n != 0) {
+        const auto reciprocal = hn::Set(df, 1 / n);
+        for (size_t c = 0; c < 16; c += L)
+            hn::Store(hn::Mul(hn::Sub(hn::LoadU(df, ends + c), hn::Load(df, stepping.value + c)), reciprocal), df,
+                      stepping.step + c);
+    } else {
+        const auto by = hn::Set(df, n);
+        for (size_t c = 0; c < 16; c += L)
+            hn::Store(hn::Div(hn::Sub(hn::LoadU(df, ends + c), hn::Load(df, stepping.value + c)), by), df,
+                      stepping.step + c);
+    }
+    finishSpanSteps(stepping, ends, n, colors);
+    if (skipped == 0) return;
+    const float column = stepping.value[spanSlot::column];
+    const auto k = hn::Set(df, static_cast<float>(skipped));
+    for (size_t c = 0; c < 16; c += L)
+        hn::Store(hn::Add(hn::Load(df, stepping.value + c), hn::Mul(k, hn::Load(df, stepping.step + c))), df,
+                  stepping.value + c);
+    stepping.value[spanSlot::column] = column;
 }
 
-inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
+inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
     // The spans of small triangles have a fragment or two: a whole transpose for
     // them cost more than the scalar additions, which give the same bits.
-    if (count < shortSpan) return stepSpanScalar(stepping, count, out, colors);
+    if (count < shortSpan) return stepSpanScalar(stepping, count, batch, tail, colors);
     // The colour slots only where a polygon has them: on four lanes they take a
     // vector of their own, which no other polygon should step.
     if (colors)
-        StepSpanValues<steppedColorCount>(stepping, count, out);
+        StepSpanValues<steppedColorCount>(stepping, count, batch, tail);
     else
-        StepSpanValues<steppedCount>(stepping, count, out);
+        StepSpanValues<steppedCount>(stepping, count, batch, tail);
 }
 
 #endif // HWY_TARGET == HWY_SCALAR
