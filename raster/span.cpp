@@ -73,33 +73,12 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     const bool colors = shadedMaterial.material.vertexColors;
     const bool simd = setup.options.simd;
     SpanStepping stepping;
-    float* const value = stepping.value;
-    alignas(64) float ends[16];
-    for (int c = 0; c < slot::plainCount; ++c) {
-        value[c] = left.value[c];
-        ends[c] = right.value[c];
-    }
-    // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
-    value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
-    value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
-    ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
-    ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
     int x = xFirst;
-    value[spanSlot::column] = static_cast<float>(x);
-    // The colour group only where the polygon has one: its slots are no cost to
-    // a polygon without. The column's end and the spare slots: no step reads
-    // them, but the vector lanes divide them all the same.
-    ends[spanSlot::column] = 0;
-    for (int c = slot::plainCount; c < slot::count; ++c) {
-        value[spanSlotOf(c)] = colors ? left.value[c] : 0;
-        ends[spanSlotOf(c)] = colors ? right.value[c] : 0;
-    }
-    for (int c = steppedColorCount; c < 16; ++c) value[c] = ends[c] = 0;
     const int skipped = std::max(0, -xStart);
     if (simd)
-        startSpanSimd(stepping, ends, n, skipped, colors);
+        startSpanLanes(stepping, left, right, n, x, skipped, colors);
     else
-        startSpanScalar(stepping, ends, n, skipped, colors);
+        startSpanScalar(stepping, left, right, n, x, skipped, colors);
     const float* const step = stepping.step;
     const float row = static_cast<float>(y);
     const float dsdx = step[slot::sOverW];

@@ -13,9 +13,6 @@
 
 #include <hwy/highway.h>
 
-#include <bit>
-#include <cstdint>
-
 #include "raster/span_stepping.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -29,9 +26,6 @@ inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, in
     stepSpanScalar(stepping, count, batch, tail, colors);
 }
 
-inline void StartSpan(SpanStepping& stepping, const float ends[16], float n, int skipped, bool colors) {
-    startSpanScalar(stepping, ends, n, skipped, colors);
-}
 
 #else
 
@@ -127,36 +121,6 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch&
         }
     }
     for (size_t k = 0; k < chunks; ++k) hn::Store(value[k], df, stepping.value + k * L);
-}
-
-// startSpanScalar lane by lane: the same subtraction and division (or, across a
-// power of two columns, multiplication by the exact reciprocal) and the same
-// multiplication and addition for the skipped columns. The column's and the
-// colour group's steps are set apart, as few lanes: choosing them lane by
-// lane in every vector cost more than the whole division.
-inline void StartSpan(SpanStepping& stepping, const float ends[16], float n, int skipped, bool colors) {
-    const hn::ScalableTag<float> df;
-    constexpr size_t L = hn::MaxLanes(decltype(df)());
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(n);
-    if ((bits & 0x7fffffu) == 0 && n != 0) {
-        const auto reciprocal = hn::Set(df, 1 / n);
-        for (size_t c = 0; c < 16; c += L)
-            hn::Store(hn::Mul(hn::Sub(hn::LoadU(df, ends + c), hn::Load(df, stepping.value + c)), reciprocal), df,
-                      stepping.step + c);
-    } else {
-        const auto by = hn::Set(df, n);
-        for (size_t c = 0; c < 16; c += L)
-            hn::Store(hn::Div(hn::Sub(hn::LoadU(df, ends + c), hn::Load(df, stepping.value + c)), by), df,
-                      stepping.step + c);
-    }
-    finishSpanSteps(stepping, ends, n, colors);
-    if (skipped == 0) return;
-    const float column = stepping.value[spanSlot::column];
-    const auto k = hn::Set(df, static_cast<float>(skipped));
-    for (size_t c = 0; c < 16; c += L)
-        hn::Store(hn::Add(hn::Load(df, stepping.value + c), hn::Mul(k, hn::Load(df, stepping.step + c))), df,
-                  stepping.value + c);
-    stepping.value[spanSlot::column] = column;
 }
 
 inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {

@@ -31,22 +31,36 @@ void stepSpanScalar(SpanStepping& stepping, int count, FragmentBatch& batch, int
         step(std::make_index_sequence<steppedCount>{});
 }
 
-void startSpanScalar(SpanStepping& stepping, const float ends[16], float n, int skipped, bool colors) {
-    for (int c = 0; c < steppedCount; ++c) stepping.step[c] = (ends[c] - stepping.value[c]) / n;
-    finishSpanSteps(stepping, ends, n, colors);
+void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right, float n, int column, int skipped,
+                     bool colors) {
+    float* const value = stepping.value;
+    float* const step = stepping.step;
+    for (int c = 0; c < slot::plainCount; ++c) {
+        value[c] = left.value[c];
+        step[c] = (right.value[c] - left.value[c]) / n;
+    }
+    // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
+    value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
+    value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
+    step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
+    step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
+    value[spanSlot::column] = static_cast<float>(column);
+    step[spanSlot::column] = 1;
+    if (colors) {
+        const float perColumn = 1 / n;
+        for (int c = slot::plainCount; c < slot::count; ++c) {
+            value[spanSlotOf(c)] = left.value[c];
+            step[spanSlotOf(c)] = (right.value[c] - left.value[c]) * perColumn;
+        }
+    }
     if (skipped == 0) return;
     const float k = static_cast<float>(skipped);
     const int stepped = colors ? steppedColorCount : steppedCount;
     for (int c = 0; c < stepped; ++c)
-        if (c != spanSlot::column) stepping.value[c] += k * stepping.step[c];
+        if (c != spanSlot::column) value[c] += k * step[c];
 }
 
 HWY_EXPORT(StepSpan);
-HWY_EXPORT(StartSpan);
-
-void startSpanSimd(SpanStepping& stepping, const float ends[16], float n, int skipped, bool colors) {
-    HWY_DYNAMIC_DISPATCH(StartSpan)(stepping, ends, n, skipped, colors);
-}
 
 void stepSpanSimd(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
     HWY_DYNAMIC_DISPATCH(StepSpan)(stepping, count, batch, tail, colors);

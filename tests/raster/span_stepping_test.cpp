@@ -87,52 +87,56 @@ TEST(SpanStepping, WritesOnlyItsOwnFragmentsAndSlots) {
     }
 }
 
-// A span's set-up: its steps' divisions, in vector lanes or, across a whole
-// power of two columns, by multiplying with its reciprocal; the colour group's
-// multiplication by the rounded reciprocal; and the advance past columns left
-// of the frame. The scalar code's bits for column counts of both kinds, spans
-// starting inside the frame or left of it, with and without colours, and
-// differences that round, vanish below the normal range, overflow or are not numbers.
-TEST(SpanSteps, StartAsTheScalarSetUpOnEveryTarget) {
+// A span's set-up from its edges: the steps' divisions, four slots at a time
+// or, across a whole power of two columns, by multiplying with its reciprocal;
+// the colour group's multiplication by the rounded reciprocal; and the advance
+// past columns left of the frame. The scalar code's bits for column counts of
+// both kinds, spans starting inside the frame or left of it, with and without
+// colours, and differences that round, vanish below the normal range, overflow
+// or are not numbers.
+TEST(SpanSteps, StartAsTheScalarSetUp) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const float columns[] = {1, 2, 3, 4, 5, 7, 8, 16, 96, 128, 1000, 1024, 65536, 3e7f, 16777216};
     const float specials[] = {0, -0.0f, 1e-45f, -1e-40f, 1e-38f, 3e38f, -3e38f, inf, -inf,
                               std::numeric_limits<float>::quiet_NaN(), 1, 1.0000001f, 0.1f, -7.5f};
     std::mt19937 random(23);
     std::uniform_real_distribution<float> uniform(-1e4f, 1e4f);
-    for (const std::int64_t target : simdTargets()) {
-        const TargetChoice choice(target);
-        for (const float n : columns)
-            for (const int skipped : {0, 1, 7})
-                for (const bool colors : {false, true})
-                    for (int round = 0; round < 8; ++round) {
-                        SpanStepping scalar{}, vector{};
-                        alignas(64) float ends[16] = {};
-                        for (int c = 0; c < steppedColorCount; ++c) {
-                            if (c == spanSlot::column || (!colors && c >= steppedCount)) continue;
-                            const bool special = (c + round) % 3 == 0;
-                            scalar.value[c] = vector.value[c] =
-                                special ? specials[static_cast<size_t>(c + round) % std::size(specials)]
-                                        : uniform(random);
-                            ends[c] = special ? specials[static_cast<size_t>(c * 5 + round) % std::size(specials)]
-                                              : uniform(random);
-                        }
-                        scalar.value[spanSlot::column] = vector.value[spanSlot::column] = 3;
-                        startSpanScalar(scalar, ends, n, skipped, colors);
-                        startSpanSimd(vector, ends, n, skipped, colors);
-                        const int stepped = colors ? steppedColorCount : steppedCount;
-                        for (int c = 0; c < stepped; ++c) {
-                            ASSERT_TRUE(sameBits(scalar.step[c], vector.step[c]))
-                                << targetName(target) << ", " << n << " columns, slot " << c << ": "
-                                << scalar.step[c] << " vs " << vector.step[c];
-                            ASSERT_TRUE(sameBits(scalar.value[c], vector.value[c]))
-                                << targetName(target) << ", " << n << " columns, " << skipped << " skipped, slot "
-                                << c << ": " << scalar.value[c] << " vs " << vector.value[c];
-                        }
-                        EXPECT_EQ(vector.value[spanSlot::column], 3);
-                        EXPECT_EQ(vector.step[spanSlot::column], 1);
+    for (const float n : columns)
+        for (const int skipped : {0, 1, 7})
+            for (const bool colors : {false, true})
+                for (int round = 0; round < 8; ++round) {
+                    // Edges as the walk leaves them: the values past a polygon's slots
+                    // unwritten (here: NaN, which must not reach a stepped slot).
+                    Edge left, right;
+                    std::fill_n(left.value, edgeLanes, std::numeric_limits<float>::quiet_NaN());
+                    std::fill_n(right.value, edgeLanes, std::numeric_limits<float>::quiet_NaN());
+                    auto pick = [&](int c, int salt) {
+                        return (c + round) % 3 == 0 ? specials[static_cast<size_t>(c * salt + round) % std::size(specials)]
+                                                    : uniform(random);
+                    };
+                    const int slots = colors ? slot::count : slot::plainCount;
+                    for (int c = 0; c < slots; ++c) {
+                        left.value[c] = pick(c, 1);
+                        right.value[c] = pick(c, 5);
                     }
-    }
+                    for (int c = 0; c < edgeLanes; ++c) {
+                        left.dValue[c] = pick(c + 3, 7);
+                        right.dValue[c] = pick(c + 3, 11);
+                    }
+                    SpanStepping scalar{}, lanes{};
+                    startSpanScalar(scalar, left, right, n, 3, skipped, colors);
+                    startSpanLanes(lanes, left, right, n, 3, skipped, colors);
+                    const int stepped = colors ? steppedColorCount : steppedCount;
+                    for (int c = 0; c < stepped; ++c) {
+                        ASSERT_TRUE(sameBits(scalar.step[c], lanes.step[c]))
+                            << n << " columns, slot " << c << ": " << scalar.step[c] << " vs " << lanes.step[c];
+                        ASSERT_TRUE(sameBits(scalar.value[c], lanes.value[c]))
+                            << n << " columns, " << skipped << " skipped, slot " << c << ": " << scalar.value[c]
+                            << " vs " << lanes.value[c];
+                    }
+                    EXPECT_EQ(lanes.value[spanSlot::column], 3);
+                    EXPECT_EQ(lanes.step[spanSlot::column], 1);
+                }
 }
 
 } // namespace
