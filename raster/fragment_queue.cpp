@@ -100,7 +100,11 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
         // The whole run's columns: a fragment of it that failed its test stored
         // nothing, so marking its column too costs at most a needless flush.
         std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
-        for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
+        if (first >> 6 == (end - 1) >> 6)
+            // Most runs are a few columns, inside one word.
+            bits[first >> 6] |= ~std::uint64_t{0} >> (64 - count) << (first & 63);
+        else
+            for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
     }
     if (fragments.count >= shadingBatch) flush();
 }

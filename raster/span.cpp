@@ -122,7 +122,10 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
             }
             continue;
         }
-        stepSpanSimd(stepping, count, batch, tail, colors);
+        if (count < shortSpan)
+            stepSpanScalar(stepping, count, batch, tail, colors);
+        else
+            stepSpanSimd(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
         // Only the fragments nearer than what their pixels hold now wait to be
         // shaded. No fragment of these pixels waits (prepare() saw to that), and the

@@ -86,8 +86,6 @@ template <class DF> HWY_INLINE void transpose(DF df, hn::Vec<DF>* rows) {
 
 } // namespace span_stepping_detail
 
-// Fewer fragments than this are stepped by the scalar code.
-constexpr int shortSpan = 4;
 
 template <size_t valueCount>
 HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
@@ -124,8 +122,6 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch&
 }
 
 inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
-    // The spans of small triangles have a fragment or two: a whole transpose for
-    // them cost more than the scalar additions, which give the same bits.
     if (count < shortSpan) return stepSpanScalar(stepping, count, batch, tail, colors);
     // The colour slots only where a polygon has them: on four lanes they take a
     // vector of their own, which no other polygon should step.

@@ -38,6 +38,11 @@ static_assert(offsetof(FragmentBatch, texOverW) == offsetof(FragmentBatch, z) + 
 constexpr int spanSlotOf(int vertexSlot) {
     return vertexSlot < slot::plainCount ? vertexSlot : vertexSlot - slot::plainCount + spanSlot::colors;
 }
+// The spans of small triangles have a fragment or two: a whole transpose for
+// them cost more than the scalar additions, which give the same bits, and
+// span filling steps them without the call through the vector dispatch.
+constexpr int shortSpan = 4;
+
 // Not cleared when made (SpanStepping{} clears it): span filling sets every
 // slot itself, and clearing them first cost a tenth of a short span's set-up.
 struct SpanStepping {
@@ -134,7 +139,8 @@ void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right
 void stepSpanScalar(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
 
 // The same bits in vector lanes: one addition per fragment for all values at
-// once, turned into the per-value arrays by an in-register transpose.
+// once, turned into the per-value arrays by an in-register transpose. Fewer
+// than shortSpan fragments are stepped by the scalar code.
 void stepSpanSimd(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
 
 } // namespace rv
