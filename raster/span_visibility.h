@@ -51,8 +51,8 @@ inline int visibleColumns(float left, float right, int columns, const float* dep
     const int powerUp = std::bit_width(static_cast<unsigned>(columns - 1));
     const double r = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - powerUp) << 52);
     const double n = columns;
-    const double u = 0x1p-24;
-    const double stray = 3 * (n + 4) * u * m + 0x1p-120;
+    // 3 (n + 4) u M, grouped so that its products do not wait on one another.
+    const double stray = (n + 4) * (m * (3 * 0x1p-24)) + 0x1p-120;
     // No depth of the span lies nearer than this.
     const double nearest = std::min(a, b + (a - b) * r) - stray;
     int visible = count;
