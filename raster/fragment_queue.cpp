@@ -43,27 +43,19 @@ void FragmentQueue::track() {
     touched.reserve(rowCount);
 }
 
-bool FragmentQueue::mayShare(int y, int begin, int end) const {
-    if (begin >= end) return false;
-    if (y < rows.begin || y >= rows.end) return true;
+bool FragmentQueue::sharesColumns(int y, int begin, int end) const {
     const size_t r = static_cast<size_t>(y - rows.begin);
     const PendingColumns& row = pending[r];
     const int from = std::max(begin, row.begin), to = std::min(end, row.end);
-    if (from >= to) return false;
     const std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
     for (int k = from >> 6; k <= (to - 1) >> 6; ++k)
         if (bits[k] & wordMask(k, from, to)) return true;
     return false;
 }
 
-void FragmentQueue::prepare(const FrameSetup& frameSetup, const FrameView& view, const ShadedMaterial& shadedMaterial,
-                            const ScreenGradients& gradients, int y, int begin, int end) {
-    // The "as OpenGL" shading reads each polygon's planes: it takes them span by span.
-    const bool same = frame && material == &shadedMaterial && setup == &frameSetup &&
-                      !frameSetup.options.matchOpenGL && &frame->stats() == &view.stats() &&
-                      frame->depthRow(0) == view.depthRow(0) && frame->output() == view.output();
-    if (fragments.count > 0 && (!same || mayShare(y, begin, end))) flush();
-    if (same) return;
+void FragmentQueue::takeShading(const FrameSetup& frameSetup, const FrameView& view,
+                                const ShadedMaterial& shadedMaterial, const ScreenGradients& gradients) {
+    flush();
     material = &shadedMaterial;
     setup = &frameSetup;
     shading.reset();
