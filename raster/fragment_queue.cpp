@@ -43,27 +43,19 @@ void FragmentQueue::track() {
     touched.reserve(rowCount);
 }
 
-bool FragmentQueue::mayShare(int y, int begin, int end) const {
-    if (begin >= end) return false;
-    if (y < rows.begin || y >= rows.end) return true;
+bool FragmentQueue::sharesColumns(int y, int begin, int end) const {
     const size_t r = static_cast<size_t>(y - rows.begin);
     const PendingColumns& row = pending[r];
     const int from = std::max(begin, row.begin), to = std::min(end, row.end);
-    if (from >= to) return false;
     const std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
     for (int k = from >> 6; k <= (to - 1) >> 6; ++k)
         if (bits[k] & wordMask(k, from, to)) return true;
     return false;
 }
 
-void FragmentQueue::prepare(const FrameSetup& frameSetup, const FrameView& view, const ShadedMaterial& shadedMaterial,
-                            const ScreenGradients& gradients, int y, int begin, int end) {
-    // The "as OpenGL" shading reads each polygon's planes: it takes them span by span.
-    const bool same = frame && material == &shadedMaterial && setup == &frameSetup &&
-                      !frameSetup.options.matchOpenGL && &frame->stats() == &view.stats() &&
-                      frame->depthRow(0) == view.depthRow(0) && frame->output() == view.output();
-    if (fragments.count > 0 && (!same || mayShare(y, begin, end))) flush();
-    if (same) return;
+void FragmentQueue::takeShading(const FrameSetup& frameSetup, const FrameView& view,
+                                const ShadedMaterial& shadedMaterial, const ScreenGradients& gradients) {
+    flush();
     material = &shadedMaterial;
     setup = &frameSetup;
     shading.reset();
@@ -100,7 +92,11 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
         // The whole run's columns: a fragment of it that failed its test stored
         // nothing, so marking its column too costs at most a needless flush.
         std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
-        for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
+        if (first >> 6 == (end - 1) >> 6)
+            // Most runs are a few columns, inside one word.
+            bits[first >> 6] |= ~std::uint64_t{0} >> (64 - count) << (first & 63);
+        else
+            for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
     }
     if (fragments.count >= shadingBatch) flush();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -31,8 +32,13 @@ public:
     // or may share a pixel with the span, and takes the span's shading.
     // `gradients` are the polygon's planes, read by the "as OpenGL" shading only,
     // which flushes after each span.
+    // Inline for the common case, a span of the polygon before or of one of the
+    // same material, which asks only where the waiting fragments lie.
     void prepare(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                 const ScreenGradients& gradients, int y, int begin, int end);
+                 const ScreenGradients& gradients, int y, int begin, int end) {
+        if (!sameShading(setup, frame, material)) return takeShading(setup, frame, material, gradients);
+        if (fragments.count > 0 && mayShare(y, begin, end)) flush();
+    }
     // Where the next fragments go: from batch().count on, at most room() of them.
     FragmentBatch& batch() { return fragments; }
     int room() const { return shadingBatch - fragments.count; }
@@ -56,8 +62,26 @@ private:
         int begin = 0;
         int end = 0;
     };
+    // Whether the waiting fragments are shaded as a span of `material` in this
+    // frame would be. The "as OpenGL" shading reads each polygon's planes: it
+    // takes them span by span.
+    bool sameShading(const FrameSetup& setup, const FrameView& view, const ShadedMaterial& material) const {
+        return frame && this->material == &material && this->setup == &setup && !setup.options.matchOpenGL &&
+               &frame->stats() == &view.stats() && frame->depthRow(0) == view.depthRow(0) &&
+               frame->output() == view.output();
+    }
+    // Flushes what waits and takes the shading of `material` in this frame.
+    void takeShading(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
+                     const ScreenGradients& gradients);
     // Whether a fragment waits on row y in columns [begin, end), or might.
-    bool mayShare(int y, int begin, int end) const;
+    bool mayShare(int y, int begin, int end) const {
+        if (begin >= end) return false;
+        if (y < rows.begin || y >= rows.end) return true;
+        const PendingColumns& row = pending[static_cast<size_t>(y - rows.begin)];
+        return std::max(begin, row.begin) < std::min(end, row.end) && sharesColumns(y, begin, end);
+    }
+    // mayShare for a row whose pending columns' bounds overlap [begin, end): whether their bits do.
+    bool sharesColumns(int y, int begin, int end) const;
     void track();
 
     FragmentBatch fragments;

@@ -7,6 +7,7 @@
 #include "raster/pixel_index.h"
 #include "raster/span_shading.h"
 #include "raster/span_stepping.h"
+#include "raster/span_visibility.h"
 #include "raster/texture_gradients.h"
 
 namespace rv {
@@ -33,31 +34,6 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.color[3][to] = batch.color[3][from];
 }
 
-// How many of the `count` depths that stepping from `start` by `step` gives
-// (one float addition after the other) come before a tail of them that lies at
-// or behind all of what depthRow holds there: no fragment of that tail can pass
-// its depth test, so it needs no stepping, shading or plotting (0 for a span
-// wholly hidden). Decided without stepping, from a bound on how far the float
-// sums can stray from the exact ones: n additions, each rounded by at most half
-// a unit in the last place of a value no larger than T = |start| + n |step|,
-// stray by at most T ((1 + u)^n - 1) with u = 2^-24, below 2 n u T for the
-// spans of any frame. Only finite values are judged; a NaN or infinity is left
-// to the fragment-by-fragment test.
-int visibleRun(float start, float step, int count, const float* depthRow) {
-    if (!std::isfinite(start) || !std::isfinite(step)) return count;
-    const double n = count;
-    const double total = std::fabs(static_cast<double>(start)) + n * std::fabs(static_cast<double>(step));
-    if (total > 1e37 || n > 1 << 20) return count;
-    const double u = 1.0 / (1 << 24);
-    const double stray = 2 * n * u * total + 0x1p-140;
-    const double last = start + (n - 1) * static_cast<double>(step);
-    // No depth of the span lies nearer than this.
-    const double nearest = std::min(static_cast<double>(start), last) - stray;
-    int visible = count;
-    while (visible > 0 && depthRow[visible - 1] <= nearest) --visible;
-    return visible;
-}
-
 // fillSpan for a view without a queue: the span's fragments wait in one of
 // its own, flushed before it returns. Kept apart so that the queue's storage
 // is no part of the ordinary call's stack frame. A span never meets its own
@@ -71,43 +47,19 @@ int visibleRun(float start, float step, int count, const float* depthRow) {
     queue.flush();
 }
 
-} // namespace
-
-void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-                     int xStart, int xEnd, const ShadedMaterial& shadedMaterial, const SpanOrigin& origin,
-                     const ScreenGradients& gradients) {
-    const float n = static_cast<float>(xEnd - xStart);
-    if (!frame.queue())
-        return fillSpanAlone(setup, frame, y, left, right, xStart, xEnd, shadedMaterial, origin, gradients);
+// fillSpanColumns for a span with fragments in [xFirst, end) that may pass
+// their depth test. Kept apart so that a hidden span pays for none of its
+// set-up, nor for saving the registers it needs.
+[[gnu::noinline]] void fillVisibleSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
+                                       const Edge& right, int xStart, int xEnd, int end,
+                                       const ShadedMaterial& shadedMaterial, const SpanOrigin& origin,
+                                       const ScreenGradients& gradients) {
     FragmentQueue& queue = *frame.queue();
+    const float n = static_cast<float>(xEnd - xStart);
     const int rowEnd = std::min(xEnd, frame.width());
     const int xFirst = std::max(xStart, 0);
     const float* const depthRow = frame.depthRow(y);
-
-    // Depth first, with the same operations as every other value below: the
-    // hidden end of a span, often all of it, costs one look at each depth there
-    // and none of the rest of the set-up.
-    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
-    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
-    // meet swap places along their seam. Those depths are not the steps'.
     const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
-    int end = rowEnd;
-    const float depthStep = (right.value[slot::depth] - left.value[slot::depth]) / n;
-    if (xFirst < rowEnd && !centreDepth) {
-        float depth = left.value[slot::depth];
-        if (xStart < 0) depth += static_cast<float>(-xStart) * depthStep;
-        end = xFirst + visibleRun(depth, depthStep, rowEnd - xFirst, depthRow + xFirst);
-    }
-    if (xFirst >= end) {
-        // Hidden behind the depths stored, which the fragments still waiting in the
-        // queue can only lower: it stays hidden whether they are plotted first or
-        // not, so they go on waiting. Half the spans of a model are wholly hidden,
-        // and flushing for them cut the batches short.
-        frame.beginSpan();
-        if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
-        frame.endSpan();
-        return;
-    }
     // Pending fragments of the visible columns are plotted before any of them is depth-tested.
     queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, end);
     frame.markDrawn(y, xFirst, end);
@@ -121,46 +73,13 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
     const bool colors = shadedMaterial.material.vertexColors;
     const bool simd = setup.options.simd;
     SpanStepping stepping;
-    float* const value = stepping.value;
-    float* const step = stepping.step;
-    for (int c = 0; c < slot::plainCount; ++c) value[c] = left.value[c];
-    // Per-row change of s/w and t/w, blended across the span: the vertical texture derivatives.
-    value[spanSlot::rowStepS] = left.dValue[slot::sOverW];
-    value[spanSlot::rowStepT] = left.dValue[slot::tOverW];
-    if (simd) {
-        // A dozen divisions one after the other were the longest part of a short span's set-up.
-        alignas(64) float ends[16];
-        for (int c = 0; c < slot::plainCount; ++c) ends[c] = right.value[c];
-        ends[spanSlot::rowStepS] = right.dValue[slot::sOverW];
-        ends[spanSlot::rowStepT] = right.dValue[slot::tOverW];
-        // The column and the spare slots (and the colour group, set below where the polygon has one).
-        for (int c = spanSlot::column; c < 16; ++c) value[c] = ends[c] = 0;
-        divideStepsSimd(stepping, ends, n);
-    } else {
-        // One division per value, the depth's already made.
-        step[slot::depth] = depthStep;
-        for (int c = 1; c < slot::plainCount; ++c) step[c] = (right.value[c] - left.value[c]) / n;
-        step[spanSlot::rowStepS] = (right.dValue[slot::sOverW] - left.dValue[slot::sOverW]) / n;
-        step[spanSlot::rowStepT] = (right.dValue[slot::tOverW] - left.dValue[slot::tOverW]) / n;
-    }
-    // The colour group only where the polygon has one: its set-up and its slots
-    // are no cost to a polygon without. As along the edges, one reciprocal for all of it.
-    const int stepped = colors ? steppedColorCount : steppedCount;
-    if (colors) {
-        const float perColumn = 1 / n;
-        for (int c = slot::plainCount; c < slot::count; ++c) {
-            value[spanSlotOf(c)] = left.value[c];
-            step[spanSlotOf(c)] = (right.value[c] - left.value[c]) * perColumn;
-        }
-    }
-    if (xStart < 0) {
-        const float k = static_cast<float>(-xStart);
-        for (int c = 0; c < stepped; ++c)
-            if (c != spanSlot::column) value[c] += k * step[c];
-    }
     int x = xFirst;
-    value[spanSlot::column] = static_cast<float>(x);
-    step[spanSlot::column] = 1;
+    const int skipped = std::max(0, -xStart);
+    if (simd)
+        startSpanLanes(stepping, left, right, n, x, skipped, colors);
+    else
+        startSpanScalar(stepping, left, right, n, x, skipped, colors);
+    const float* const step = stepping.step;
     const float row = static_cast<float>(y);
     const float dsdx = step[slot::sOverW];
     const float dtdx = step[slot::tOverW];
@@ -185,14 +104,9 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
         const int tail = batch.count;
         const int count = std::min(queue.room(), end - x);
         x += count;
-        float* const out[steppedColorCount] = {
-            batch.z + tail,         batch.texOverW[0] + tail, batch.texOverW[1] + tail, batch.texOverW[2] + tail,
-            batch.normal[0] + tail, batch.normal[1] + tail,   batch.normal[2] + tail,   batch.rowStep[0] + tail,
-            batch.rowStep[1] + tail, batch.x + tail,          batch.color[0] + tail,    batch.color[1] + tail,
-            batch.color[2] + tail,  batch.color[3] + tail};
         if (!simd) {
             // Nothing waits in the scalar definition: the batch is empty here.
-            stepSpanScalar(stepping, count, out, colors);
+            stepSpanScalar(stepping, count, batch, tail, colors);
             depthsAtCentres(batch.z, first, count);
             ShadedBatch& shaded = queue.shadedStorage();
             // The "as OpenGL" shading reads the row from the batch.
@@ -208,7 +122,10 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
             }
             continue;
         }
-        stepSpanSimd(stepping, count, out, colors);
+        if (count < shortSpan)
+            stepSpanScalar(stepping, count, batch, tail, colors);
+        else
+            stepSpanSimd(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
         // Only the fragments nearer than what their pixels hold now wait to be
         // shaded. No fragment of these pixels waits (prepare() saw to that), and the
@@ -228,6 +145,35 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
     if (spanBySpan) queue.flush();
     frame.endSpan();
     frame.stats().fragmentsPlotted += plottedCount;
+}
+
+} // namespace
+
+void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
+                     int xStart, int xEnd, const ShadedMaterial& shadedMaterial, const SpanOrigin& origin,
+                     const ScreenGradients& gradients) {
+    if (!frame.queue())
+        return fillSpanAlone(setup, frame, y, left, right, xStart, xEnd, shadedMaterial, origin, gradients);
+    const int rowEnd = std::min(xEnd, frame.width());
+    const int xFirst = std::max(xStart, 0);
+    // Depth first: the hidden end of a span, often all of it, costs one look at
+    // each depth there and none of the rest of the set-up.
+    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
+    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
+    // meet swap places along their seam. Those depths are not the edges' line.
+    int end = rowEnd;
+    if (xFirst < rowEnd && !(setup.options.matchOpenGL && gradients.exact))
+        end = xFirst + visibleColumns(left.value[slot::depth], right.value[slot::depth], xEnd - xStart,
+                                      frame.depthRow(y) + xFirst, rowEnd - xFirst);
+    if (xFirst < end)
+        return fillVisibleSpan(setup, frame, y, left, right, xStart, xEnd, end, shadedMaterial, origin, gradients);
+    // Hidden behind the depths stored, which the fragments still waiting in the
+    // queue can only lower: it stays hidden whether they are plotted first or
+    // not, so they go on waiting. Half the spans of a model are wholly hidden,
+    // and flushing for them cut the batches short.
+    frame.beginSpan();
+    if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
+    frame.endSpan();
 }
 
 } // namespace rv

@@ -58,12 +58,15 @@ struct SpanShading {
 // texture steps, and its span's origin where records are kept.
 struct FragmentBatch {
     int count = 0;
-    alignas(64) float x[batchRoom];
+    // The values span stepping writes, in the order of its slots
+    // (raster/span_stepping.h), one after the other: each slot's array lies at a
+    // fixed distance from the first, so stepping needs no table of where they are.
     alignas(64) float z[batchRoom];
     alignas(64) float texOverW[3][batchRoom];
     alignas(64) float normal[3][batchRoom];
     // Per-row steps of s/w and t/w, blended across the span.
     alignas(64) float rowStep[2][batchRoom];
+    alignas(64) float x[batchRoom];
     // The interpolated vertex colour (r, g, b, a), only for a polygon with vertex
     // colours (`colors`); left unwritten otherwise.
     alignas(64) float color[4][batchRoom];

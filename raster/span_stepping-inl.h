@@ -22,13 +22,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
 
-inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
-    stepSpanScalar(stepping, count, out, colors);
+inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
+    stepSpanScalar(stepping, count, batch, tail, colors);
 }
 
-inline void DivideSteps(SpanStepping& stepping, const float ends[16], float n) {
-    divideStepsScalar(stepping, ends, n);
-}
 
 #else
 
@@ -89,11 +86,10 @@ template <class DF> HWY_INLINE void transpose(DF df, hn::Vec<DF>* rows) {
 
 } // namespace span_stepping_detail
 
-// Fewer fragments than this are stepped by the scalar code.
-constexpr int shortSpan = 4;
 
 template <size_t valueCount>
-HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const out[steppedColorCount]) {
+HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
+    float* const first = batchLane(batch, 0) + tail;
     const hn::ScalableTag<float> df;
     using VF = hn::Vec<decltype(df)>;
     constexpr size_t L = hn::MaxLanes(decltype(df)());
@@ -119,31 +115,20 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, float* const o
             span_stepping_detail::transpose(df, rows);
             HWY_UNROLL(16)
             for (size_t c = 0; c < L; ++c)
-                if (k * L + c < valueCount) hn::StoreU(rows[c], df, out[k * L + c] + i);
+                if (k * L + c < valueCount) hn::StoreU(rows[c], df, first + (k * L + c) * batchRoom + i);
         }
     }
     for (size_t k = 0; k < chunks; ++k) hn::Store(value[k], df, stepping.value + k * L);
 }
 
-// The subtraction and division per lane are the scalar ones, element by element.
-inline void DivideSteps(SpanStepping& stepping, const float ends[16], float n) {
-    const hn::ScalableTag<float> df;
-    const auto by = hn::Set(df, n);
-    for (size_t k = 0; k < 16; k += hn::Lanes(df))
-        hn::Store(hn::Div(hn::Sub(hn::LoadU(df, ends + k), hn::Load(df, stepping.value + k)), by), df,
-                  stepping.step + k);
-}
-
-inline void StepSpan(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors) {
-    // The spans of small triangles have a fragment or two: a whole transpose for
-    // them cost more than the scalar additions, which give the same bits.
-    if (count < shortSpan) return stepSpanScalar(stepping, count, out, colors);
+inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
+    if (count < shortSpan) return stepSpanScalar(stepping, count, batch, tail, colors);
     // The colour slots only where a polygon has them: on four lanes they take a
     // vector of their own, which no other polygon should step.
     if (colors)
-        StepSpanValues<steppedColorCount>(stepping, count, out);
+        StepSpanValues<steppedColorCount>(stepping, count, batch, tail);
     else
-        StepSpanValues<steppedCount>(stepping, count, out);
+        StepSpanValues<steppedCount>(stepping, count, batch, tail);
 }
 
 #endif // HWY_TARGET == HWY_SCALAR

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/edge.h"
+#include "raster/float_lanes.h"
 #include "raster/slots.h"
+#include "raster/span_shading.h"
 
 namespace rv {
 
@@ -21,10 +28,21 @@ enum : int {
 } // namespace spanSlot
 constexpr int steppedCount = spanSlot::colors;
 constexpr int steppedColorCount = steppedCount + (slot::count - slot::plainCount);
+static_assert(offsetof(FragmentBatch, texOverW) == offsetof(FragmentBatch, z) + 1 * sizeof FragmentBatch::z &&
+                  offsetof(FragmentBatch, normal) == offsetof(FragmentBatch, z) + 4 * sizeof FragmentBatch::z &&
+                  offsetof(FragmentBatch, rowStep) == offsetof(FragmentBatch, z) + spanSlot::rowStepS * sizeof FragmentBatch::z &&
+                  offsetof(FragmentBatch, x) == offsetof(FragmentBatch, z) + spanSlot::column * sizeof FragmentBatch::z &&
+                  offsetof(FragmentBatch, color) == offsetof(FragmentBatch, z) + spanSlot::colors * sizeof FragmentBatch::z,
+              "a batch's arrays lie in span slot order");
 // The span slot of vertex slot `vertexSlot`.
 constexpr int spanSlotOf(int vertexSlot) {
     return vertexSlot < slot::plainCount ? vertexSlot : vertexSlot - slot::plainCount + spanSlot::colors;
 }
+// The spans of small triangles have a fragment or two: a whole transpose for
+// them cost more than the scalar additions, which give the same bits, and
+// span filling steps them without the call through the vector dispatch.
+constexpr int shortSpan = 4;
+
 // Not cleared when made (SpanStepping{} clears it): span filling sets every
 // slot itself, and clearing them first cost a tenth of a short span's set-up.
 struct SpanStepping {
@@ -32,23 +50,97 @@ struct SpanStepping {
     alignas(64) float step[16];
 };
 
-// Each value's step across a span of n columns: step[c] = (ends[c] - value[c]) / n
-// for all 16 slots, one division each.
-void divideStepsScalar(SpanStepping& stepping, const float ends[16], float n);
-// The same bits in one vector division (or two or four); across a whole power
-// of two columns, by multiplying with its reciprocal, which is exact.
-void divideStepsSimd(SpanStepping& stepping, const float ends[16], float n);
+// Where a batch keeps span slot c's values (c < steppedColorCount): the batch's
+// arrays lie in slot order, each batchRoom floats after the one before.
+inline float* batchLane(FragmentBatch& batch, int c) {
+    return reinterpret_cast<float*>(reinterpret_cast<char*>(&batch) + offsetof(FragmentBatch, z) +
+                                    static_cast<size_t>(c) * sizeof batch.z);
+}
+
+// A span's first values and steps, from its edges on the row: the left edge's
+// values, and each value's difference to the right edge's over the n columns:
+// one division each, and for the colour group (with `colors`) a multiplication
+// by the reciprocal of n, as along the edges; the per-row steps of s/w and t/w
+// blend across the span the same way. The column starts at `column` and steps
+// by 1. A span that starts `skipped` columns left of the frame then advances
+// each value but the column by skipped times its step. Slots not stepped are
+// left undefined.
+void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right, float n, int column, int skipped,
+                     bool colors);
+
+// The same bits four slots at a time, inline. The edges' values are read in the
+// groups of four they were stored in, and the slots go out in groups of four:
+// a wider load of values just stored in narrower pieces waits until the stores
+// have gone to the cache (a tenth of a short span's time, when it was a whole
+// vector of the right edge's values written one by one). Across a whole power
+// of two columns, dividing is multiplying by the reciprocal, which rounds the
+// same real number. Written out group by group, lanes moved by shuffles only:
+// arrays of groups and single lanes set in place went through the stack, and
+// each group then waited for the stores it was assembled from.
+[[gnu::always_inline]] inline void startSpanLanes(SpanStepping& stepping, const Edge& left, const Edge& right,
+                                                  float n, int column, int skipped, bool colors) {
+    const Lanes4 zero = Lanes4::all(0);
+    const Lanes4 x = Lanes4::all(static_cast<float>(column));
+    // An edge's values in span slots, four at a time: depth and s, t, 1/w over w;
+    // the normal and the per-row step of s/w; that of t/w, the column and the
+    // first two colours; the last two colours. Without colours the third group of
+    // an edge's values is never written.
+    struct Groups {
+        Lanes4 g0, g1, g2, g3;
+    };
+    auto groups = [&](const Edge& edge) {
+        const Lanes4 second = Lanes4::load(edge.value + 4), rowSteps = Lanes4::load(edge.dValue);
+        const Lanes4 third = colors ? Lanes4::load(edge.value + 8) : zero;
+        const Lanes4::Native stepAndColumn = __builtin_shufflevector(rowSteps.v, x.v, 2, 4, 2, 4);
+        const Lanes4::Native firstColors = __builtin_shufflevector(second.v, third.v, 3, 4, 3, 4);
+        return Groups{Lanes4::load(edge.value),
+                      {__builtin_shufflevector(second.v, rowSteps.v, 0, 1, 2, 5)},
+                      {__builtin_shufflevector(stepAndColumn, firstColors, 0, 1, 4, 5)},
+                      {__builtin_shufflevector(third.v, zero.v, 1, 2, 4, 4)}};
+    };
+    const Groups first = groups(left);
+    const Groups last = groups(right);
+    const Lanes4 perColumn = Lanes4::all(1 / n);
+    Groups step;
+    if ((std::bit_cast<std::uint32_t>(n) & 0x7fffffu) == 0) {
+        step = {(last.g0 - first.g0) * perColumn, (last.g1 - first.g1) * perColumn,
+                (last.g2 - first.g2) * perColumn, (last.g3 - first.g3) * perColumn};
+    } else {
+        const Lanes4 by = Lanes4::all(n);
+        // The colour group, the last two lanes of the third group and the fourth, by the reciprocal.
+        const Lanes4 divided = (last.g2 - first.g2) / by, scaled = (last.g2 - first.g2) * perColumn;
+        step = {(last.g0 - first.g0) / by, (last.g1 - first.g1) / by,
+                {__builtin_shufflevector(divided.v, scaled.v, 0, 1, 6, 7)}, (last.g3 - first.g3) * perColumn};
+    }
+    const Lanes4 one = Lanes4::all(1);
+    step.g2 = {__builtin_shufflevector(step.g2.v, one.v, 0, 4, 2, 3)};
+    Groups value = first;
+    if (skipped > 0) {
+        const Lanes4 k = Lanes4::all(static_cast<float>(skipped));
+        value = {first.g0 + k * step.g0, first.g1 + k * step.g1, first.g2 + k * step.g2, first.g3 + k * step.g3};
+        value.g2 = {__builtin_shufflevector(value.g2.v, x.v, 0, 4, 2, 3)};
+    }
+    value.g0.store(stepping.value);
+    value.g1.store(stepping.value + 4);
+    value.g2.store(stepping.value + 8);
+    value.g3.store(stepping.value + 12);
+    step.g0.store(stepping.step);
+    step.g1.store(stepping.step + 4);
+    step.g2.store(stepping.step + 8);
+    step.g3.store(stepping.step + 12);
+}
 
 // The first steppedCount values, or with `colors` steppedColorCount of them:
-// fragment i of the `count` written gets value[c] in out[c][i], then every value
-// advances by its step: one float addition per value and fragment, the same
-// ones in the same order whichever way they run. `out` arrays are written up
-// to the next multiple of 16 past count (those extra entries undefined);
-// `stepping` ends advanced by exactly count steps.
-void stepSpanScalar(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors = false);
+// fragment i of the `count` written gets value[c] at batchLane(batch, c)[tail + i],
+// then every value advances by its step: one float addition per value and
+// fragment, the same ones in the same order whichever way they run. The arrays
+// are written up to the next multiple of 16 past tail + count (those extra
+// entries undefined); `stepping` ends advanced by exactly count steps.
+void stepSpanScalar(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
 
 // The same bits in vector lanes: one addition per fragment for all values at
-// once, turned into the per-value arrays by an in-register transpose.
-void stepSpanSimd(SpanStepping& stepping, int count, float* const out[steppedColorCount], bool colors = false);
+// once, turned into the per-value arrays by an in-register transpose. Fewer
+// than shortSpan fragments are stepped by the scalar code.
+void stepSpanSimd(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
 
 } // namespace rv

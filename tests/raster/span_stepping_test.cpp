@@ -16,13 +16,8 @@ namespace rv {
 
 namespace {
 
-struct Stepped {
-    alignas(64) float values[steppedColorCount][shadingBatch];
-    float* out[steppedColorCount];
-    Stepped() {
-        for (int c = 0; c < steppedColorCount; ++c) out[c] = values[c];
-    }
-};
+// Where a batch holds span slot c's value of fragment i.
+float& lane(FragmentBatch& batch, int c, int i) { return batchLane(batch, c)[i]; }
 
 // Steps of every kind: ordinary, tiny and huge (so that additions round), and
 // values that turn infinite or NaN on the way.
@@ -52,68 +47,96 @@ TEST(SpanStepping, MatchesTheScalarStepsOnEveryTarget) {
             SpanStepping scalar = someStepping(random), vector = scalar;
             const TargetChoice choice(target);
             const int values = colors ? steppedColorCount : steppedCount;
-            for (const int count : counts) {
-                Stepped expected, got;
-                stepSpanScalar(scalar, count, expected.out, colors);
-                stepSpanSimd(vector, count, got.out, colors);
-                for (int c = 0; c < values; ++c)
-                    ASSERT_EQ(std::memcmp(expected.values[c], got.values[c], sizeof(float) * count), 0)
-                        << targetName(target) << ", value " << c << ", batch of " << count << ", colours " << colors;
-                ASSERT_EQ(std::memcmp(scalar.value, vector.value, sizeof(float) * values), 0)
-                    << targetName(target) << ": where the values stop after a batch of " << count << ", colours "
-                    << colors;
-            }
+            for (const int count : counts)
+                // Written after fragments already waiting, or into an empty batch.
+                for (const int tail : {0, 5}) {
+                    if (tail + count > shadingBatch) continue;
+                    FragmentBatch expected, got;
+                    stepSpanScalar(scalar, count, expected, tail, colors);
+                    stepSpanSimd(vector, count, got, tail, colors);
+                    for (int c = 0; c < values; ++c)
+                        ASSERT_EQ(std::memcmp(&lane(expected, c, tail), &lane(got, c, tail), sizeof(float) * count), 0)
+                            << targetName(target) << ", value " << c << ", batch of " << count << " after " << tail
+                            << ", colours " << colors;
+                    ASSERT_EQ(std::memcmp(scalar.value, vector.value, sizeof(float) * values), 0)
+                        << targetName(target) << ": where the values stop after a batch of " << count
+                        << ", colours " << colors;
+                }
         }
 }
 
-// Without vertex colours nothing is written to the colour arrays: a polygon
-// without them pays for none of their stores.
-TEST(SpanStepping, LeavesTheColourSlotsAloneWithoutColours) {
+// Without vertex colours nothing is written to the colour arrays, nor before
+// the fragments that already wait: a polygon without colours pays for none of
+// those stores, and no waiting fragment is overwritten.
+TEST(SpanStepping, WritesOnlyItsOwnFragmentsAndSlots) {
     for (const std::int64_t target : simdTargets()) {
         const TargetChoice choice(target);
         std::mt19937 random(5);
         SpanStepping stepping = someStepping(random);
-        Stepped got;
-        for (int c = steppedCount; c < steppedColorCount; ++c) std::fill_n(got.values[c], shadingBatch, -7.0f);
-        stepSpanSimd(stepping, 37, got.out);
-        for (int c = steppedCount; c < steppedColorCount; ++c)
-            EXPECT_EQ(std::count(got.values[c], got.values[c] + shadingBatch, -7.0f), shadingBatch)
-                << targetName(target) << ", slot " << c;
+        FragmentBatch got;
+        for (int c = 0; c < steppedColorCount; ++c) std::fill_n(batchLane(got, c), batchRoom, -7.0f);
+        stepSpanSimd(stepping, 37, got, 9);
+        for (int c = 0; c < steppedColorCount; ++c) {
+            const float* values = batchLane(got, c);
+            EXPECT_EQ(std::count(values, values + 9, -7.0f), 9) << targetName(target) << ", slot " << c;
+            if (c >= steppedCount) {
+                EXPECT_EQ(std::count(values, values + batchRoom, -7.0f), batchRoom)
+                    << targetName(target) << ", slot " << c;
+            }
+        }
     }
 }
 
-// The steps' divisions, in one vector division or, across a whole power of two
-// columns, by multiplying with its reciprocal: the scalar divisions' bits for
-// column counts of both kinds, either sign, and differences that round, vanish
-// below the normal range, overflow or are not numbers.
-TEST(SpanSteps, DivideAsTheScalarDivisionsOnEveryTarget) {
+// A span's set-up from its edges: the steps' divisions, four slots at a time
+// or, across a whole power of two columns, by multiplying with its reciprocal;
+// the colour group's multiplication by the rounded reciprocal; and the advance
+// past columns left of the frame. The scalar code's bits for column counts of
+// both kinds, spans starting inside the frame or left of it, with and without
+// colours, and differences that round, vanish below the normal range, overflow
+// or are not numbers.
+TEST(SpanSteps, StartAsTheScalarSetUp) {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const float columns[] = {1, 2, 3, 4, 5, 7, 8, 16, 96, 128, 1000, 1024, 65536, 3e7f, 16777216, -1, -2, -3, -8, -1000};
+    const float columns[] = {1, 2, 3, 4, 5, 7, 8, 16, 96, 128, 1000, 1024, 65536, 3e7f, 16777216};
     const float specials[] = {0, -0.0f, 1e-45f, -1e-40f, 1e-38f, 3e38f, -3e38f, inf, -inf,
                               std::numeric_limits<float>::quiet_NaN(), 1, 1.0000001f, 0.1f, -7.5f};
     std::mt19937 random(23);
     std::uniform_real_distribution<float> uniform(-1e4f, 1e4f);
-    for (const std::int64_t target : simdTargets()) {
-        const TargetChoice choice(target);
-        for (const float n : columns)
-            for (int round = 0; round < 8; ++round) {
-                SpanStepping scalar{}, vector{};
-                alignas(64) float ends[16];
-                for (int c = 0; c < 16; ++c) {
-                    const bool special = (c + round) % 3 == 0;
-                    scalar.value[c] = vector.value[c] =
-                        special ? specials[static_cast<size_t>(c + round) % std::size(specials)] : uniform(random);
-                    ends[c] = special ? specials[static_cast<size_t>(c * 5 + round) % std::size(specials)]
-                                      : uniform(random);
+    for (const float n : columns)
+        for (const int skipped : {0, 1, 7})
+            for (const bool colors : {false, true})
+                for (int round = 0; round < 8; ++round) {
+                    // Edges as the walk leaves them: the values past a polygon's slots
+                    // unwritten (here: NaN, which must not reach a stepped slot).
+                    Edge left, right;
+                    std::fill_n(left.value, edgeLanes, std::numeric_limits<float>::quiet_NaN());
+                    std::fill_n(right.value, edgeLanes, std::numeric_limits<float>::quiet_NaN());
+                    auto pick = [&](int c, int salt) {
+                        return (c + round) % 3 == 0 ? specials[static_cast<size_t>(c * salt + round) % std::size(specials)]
+                                                    : uniform(random);
+                    };
+                    const int slots = colors ? slot::count : slot::plainCount;
+                    for (int c = 0; c < slots; ++c) {
+                        left.value[c] = pick(c, 1);
+                        right.value[c] = pick(c, 5);
+                    }
+                    for (int c = 0; c < edgeLanes; ++c) {
+                        left.dValue[c] = pick(c + 3, 7);
+                        right.dValue[c] = pick(c + 3, 11);
+                    }
+                    SpanStepping scalar{}, lanes{};
+                    startSpanScalar(scalar, left, right, n, 3, skipped, colors);
+                    startSpanLanes(lanes, left, right, n, 3, skipped, colors);
+                    const int stepped = colors ? steppedColorCount : steppedCount;
+                    for (int c = 0; c < stepped; ++c) {
+                        ASSERT_TRUE(sameBits(scalar.step[c], lanes.step[c]))
+                            << n << " columns, slot " << c << ": " << scalar.step[c] << " vs " << lanes.step[c];
+                        ASSERT_TRUE(sameBits(scalar.value[c], lanes.value[c]))
+                            << n << " columns, " << skipped << " skipped, slot " << c << ": " << scalar.value[c]
+                            << " vs " << lanes.value[c];
+                    }
+                    EXPECT_EQ(lanes.value[spanSlot::column], 3);
+                    EXPECT_EQ(lanes.step[spanSlot::column], 1);
                 }
-                divideStepsScalar(scalar, ends, n);
-                divideStepsSimd(vector, ends, n);
-                for (int c = 0; c < 16; ++c)
-                    ASSERT_TRUE(sameBits(scalar.step[c], vector.step[c]))
-                        << targetName(target) << ", " << n << " columns, slot " << c << ": " << scalar.step[c]
-                        << " vs " << vector.step[c];
-            }
-    }
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <vector>
 
 #include "raster/span.h"
+#include "raster/span_visibility.h"
 #include "raster_fixtures.h"
 
 namespace rv {
@@ -175,6 +177,158 @@ INSTANTIATE_TEST_SUITE_P(
                       // stepped depths end 160 units nearer than the exact line, in front of
                       // depths no nearer than the line anywhere.
                       HiddenCase{"rounding runs ahead", 0.75f, 0.75f - 240 * 0x1p-24f, 0, -1, true}));
+
+// The depths span filling gives the columns [xFirst, xEnd) of a span from xStart
+// to xEnd between edge depths a and b, one float operation after the other:
+// the plain fragment-by-fragment reference for the bound.
+std::vector<float> steppedDepths(float a, float b, int xStart, int xEnd, int xFirst) {
+    const float step = (b - a) / static_cast<float>(xEnd - xStart);
+    float z = a;
+    if (xStart < 0) z += static_cast<float>(-xStart) * step;
+    std::vector<float> depths;
+    for (int x = xFirst; x < xEnd; ++x, z += step) depths.push_back(z);
+    return depths;
+}
+
+// Short spans, spans reaching past column 0 and depths at the ends of the range,
+// with each column's stored depth right at its fragment's: the fragment there
+// fails its test on an equal depth and passes on the next float behind it.
+struct BoundCase {
+    const char* name;
+    float a, b;
+    int xStart, xEnd;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+class SpanBound : public ::testing::TestWithParam<BoundCase> {};
+class SpanFillingBound : public ::testing::TestWithParam<BoundCase> {};
+
+// No column may be cut off the visible run while its fragment would pass.
+TEST_P(SpanBound, NeverHidesAFragmentThatPasses) {
+    const BoundCase& c = GetParam();
+    const int xFirst = std::max(c.xStart, 0);
+    const std::vector<float> z = steppedDepths(c.a, c.b, c.xStart, c.xEnd, xFirst);
+    const int count = static_cast<int>(z.size());
+    const int columns = c.xEnd - c.xStart;
+    // All equal: every fragment fails; then each one alone passes, by the smallest step.
+    for (int passing = -1; passing < count; ++passing) {
+        std::vector<float> row(z);
+        if (passing >= 0) row[passing] = std::nextafter(z[passing], std::numeric_limits<float>::infinity());
+        const int visible = visibleColumns(c.a, c.b, columns, row.data(), count);
+        ASSERT_GE(visible, 0);
+        ASSERT_LE(visible, count);
+        EXPECT_GT(visible, passing) << "column " << xFirst + passing << " passes but was cut off";
+    }
+    // A surface clearly in front of both ends hides all of it.
+    const float nearest = std::min(c.a, c.b);
+    if (std::fabs(c.a) < 1e36f && std::fabs(c.b) < 1e36f) {
+        const std::vector<float> front(z.size(), nearest - 0.01f * std::fabs(nearest) - 1e-30f);
+        EXPECT_EQ(visibleColumns(c.a, c.b, columns, front.data(), count), 0);
+    }
+}
+
+const BoundCase boundCases[] = {
+    BoundCase{"one column, nearer to the right", 0.5f, 0.2f, 3, 4},
+    BoundCase{"one column, farther to the right", 0.2f, 0.5f, 3, 4},
+    BoundCase{"two columns", 0.7f, 0.1f, 3, 5}, BoundCase{"three columns", 0.1f, 0.9f, 3, 6},
+    BoundCase{"three columns, nearer to the right", 0.9f, 0.1f, 3, 6},
+    BoundCase{"equal ends", 0.5f, 0.5f, 0, 3},
+    BoundCase{"through zero", -0.5f, 0.5f, 0, 3},
+    BoundCase{"left of column 0", 0.9f, 0.1f, -2, 2},
+    BoundCase{"far left of column 0", 0.9f, 0.1f, -1000, 3},
+    BoundCase{"far left, farther to the right", 0.1f, 0.9f, -1000, 3},
+    BoundCase{"huge", 3e36f, 1e36f, 0, 3}, BoundCase{"huge, far left", -1e36f, 9e36f, -500, 7},
+    BoundCase{"tiny", 1e-40f, 3e-41f, 0, 3}, BoundCase{"tiny, far left", 3e-41f, 1e-40f, -77, 2},
+    BoundCase{"tiny to zero", 0x1p-149f, 0, 0, 2},
+    BoundCase{"beyond the bound's range", 2e37f, 3e38f, 0, 3},
+    BoundCase{"infinite end", 0.5f, std::numeric_limits<float>::infinity(), 0, 3},
+    BoundCase{"NaN end", std::numeric_limits<float>::quiet_NaN(), 0.5f, 0, 3}
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SpanBound, ::testing::ValuesIn(boundCases));
+
+// The cases with depths that shading lights: all but the huge and not finite ones.
+std::vector<BoundCase> litBoundCases() {
+    std::vector<BoundCase> lit;
+    for (const BoundCase& c : boundCases)
+        if (std::fabs(c.a) < 1e30f && std::fabs(c.b) < 1e30f) lit.push_back(c);
+    return lit;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpanFillingBound, ::testing::ValuesIn(litBoundCases()));
+
+// The same spans through span filling, scalar and in vector lanes, on a row of
+// 16 columns: with every stored depth equal to its fragment's, nothing is
+// drawn; with one of them the next float behind, exactly that fragment is.
+TEST_P(SpanFillingBound, DrawsExactlyTheFragmentsThatPass) {
+    const BoundCase& c = GetParam();
+    constexpr int width = 16;
+    // Edge columns that round to xStart and xEnd (towards zero, after adding a half).
+    auto edgeX = [](int column) { return static_cast<float>(column) + (column < 0 ? -0.7f : -0.2f); };
+    for (const bool simd : {false, true}) {
+        Scene scene = flatScene();
+        scene.simd = simd;
+        VertexMaker v;
+        const Edge left(v.at(edgeX(c.xStart), 0, c.a), v.at(edgeX(c.xStart), 10, c.a));
+        const Edge right(v.at(edgeX(c.xEnd), 0, c.b), v.at(edgeX(c.xEnd), 10, c.b));
+        FrameBuffer frame;
+        MemoryImage image(width, 8);
+        prepareFrame(frame, width, 8);
+        fillSpan(scene, frame, &image, 5, left, right);
+        const std::vector<float> drawn(frame.depth() + 5 * width, frame.depth() + 6 * width);
+        const int xFirst = std::max(c.xStart, 0), rowEnd = std::min(c.xEnd, width);
+        int lit = 0;
+        for (int x = 0; x < width; ++x) {
+            const bool inside = x >= xFirst && x < rowEnd;
+            if (!inside) {
+                ASSERT_EQ(drawn[x], FrameBuffer::empty) << "column " << x;
+            }
+            lit += inside && drawn[x] != FrameBuffer::empty;
+        }
+        ASSERT_GT(lit, 0);
+        for (int passing = -1; passing < width; ++passing) {
+            if (passing >= 0 && drawn[passing] == FrameBuffer::empty) continue;
+            prepareFrame(frame, width, 8);
+            float* row = frame.depth() + 5 * width;
+            for (int x = 0; x < width; ++x) row[x] = drawn[x];
+            if (passing >= 0) row[passing] = std::nextafter(drawn[passing], std::numeric_limits<float>::infinity());
+            const std::vector<float> before(row, row + width);
+            fillSpan(scene, frame, &image, 5, left, right);
+            for (int x = 0; x < width; ++x)
+                ASSERT_TRUE(sameBits(row[x], x == passing ? drawn[x] : before[x]))
+                    << (simd ? "vector" : "scalar") << ", column " << x << " with column " << passing << " passing";
+            EXPECT_EQ(frame.stats.fragmentsPlotted, passing >= 0 ? 1 : 0);
+        }
+    }
+}
+
+// A sweep of spans of 1 to 40 columns, some starting left of column 0, with
+// depths of every size: each column alone passing must stay in the visible run.
+TEST(SpanBoundSweep, NeverHidesAFragmentThatPasses) {
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    auto depth = [&] {
+        const float scale = std::ldexp(1.0f, static_cast<int>(next() % 200) - 140);
+        return (static_cast<float>(next() % 20001) / 10000.0f - 1.0f) * scale;
+    };
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int columns = 1 + static_cast<int>(next() % 40);
+        const int xStart = next() % 4 == 0 ? -static_cast<int>(next() % static_cast<std::uint32_t>(columns)) : 0;
+        const float a = depth();
+        const float b = next() % 3 == 0 ? a + depth() * 1e-6f : depth();
+        const int xEnd = xStart + columns;
+        const int xFirst = std::max(xStart, 0);
+        const std::vector<float> z = steppedDepths(a, b, xStart, xEnd, xFirst);
+        const int count = static_cast<int>(z.size());
+        for (int passing = 0; passing < count; ++passing) {
+            std::vector<float> row(z);
+            row[passing] = std::nextafter(z[passing], std::numeric_limits<float>::infinity());
+            ASSERT_GT(visibleColumns(a, b, columns, row.data(), count), passing)
+                << "a " << a << ", b " << b << ", columns " << xStart << ".." << xEnd << ", passing " << passing;
+        }
+    }
+}
 
 } // namespace
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace rv {
+
+// How many of a span's fragments come before a tail of them that lies at or
+// behind all of what depthRow holds there: no fragment of that tail can pass
+// its depth test, so it needs no stepping, shading or plotting (0 for a span
+// wholly hidden). The span runs over `columns` columns, its depth stepping from
+// `left` (its first column's) towards `right` (the right edge's, one column past
+// its last); depthRow[0 .. count) holds the depths at `count` consecutive
+// columns of it, those inside the frame.
+//
+// Decided from the edges' depths alone, without the span's depth step: that
+// step is a division, and waiting for it before the branch on the answer was
+// the costliest part of a hidden span. The bound, for 0 < columns <= 2^20 and
+// |left|, |right| <= M <= 1e37 (anything else is left to the fragment by
+// fragment test):
+// - Fragment j (0 <= j < columns) lies exactly at e_j = left + j (right - left)
+//   / columns, which is no nearer than min(left, right + (left - right) r) for
+//   any 0 < r <= 1/columns: r is the reciprocal of the power of two at or above
+//   `columns` (for one column, exactly left; for two, the exact last depth).
+// - Span filling reaches z_j from left by float operations, each rounded to
+//   nearest (an error of at most u = 2^-24 of its result, and at most 2^-150
+//   more where a product or quotient underflows; sums that underflow are exact):
+//   * the step fl(fl(right - left) / columns) strays from the exact one by at
+//     most (2u + u^2) |right - left| / columns + 2^-150, so that j < columns
+//     steps stray by at most 5 u M + 2^-130;
+//   * at most columns + 1 roundings make z_j (k times the step and one addition
+//     for a span starting k columns left of column 0, then one addition per
+//     column), each of a value below 2.2 M (k times the step is below 2.1 M, the
+//     depths stay within M and the strays here, which stay below M / 7), so
+//     they add at most (columns + 1) (2.2 u M + 2^-150).
+//   Together |z_j - e_j| <= (2.2 columns + 7.2) u M + 2^-128, below the stray
+//   used here, 3 (columns + 4) u M + 2^-120, whose double arithmetic rounds by
+//   far less than the margin between the two.
+// A stored depth at or behind `nearest` is then at or behind every fragment
+// there: the fragment's strict test fails on it, as it fails on a NaN fragment
+// depth, which only a NaN or infinite edge depth gives (excluded above).
+inline int visibleColumns(float left, float right, int columns, const float* depthRow, int count) {
+    const double a = left;
+    const double b = right;
+    // A NaN fails these tests.
+    if (!(std::fabs(a) <= 1e37 && std::fabs(b) <= 1e37) || columns > 1 << 20) return count;
+    const double m = std::max(std::fabs(a), std::fabs(b));
+    // 1 / 2^ceil(log2 columns), made from its exponent bits.
+    const int powerUp = std::bit_width(static_cast<unsigned>(columns - 1));
+    const double r = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - powerUp) << 52);
+    const double n = columns;
+    // 3 (n + 4) u M, grouped so that its products do not wait on one another.
+    const double stray = (n + 4) * (m * (3 * 0x1p-24)) + 0x1p-120;
+    // No depth of the span lies nearer than this.
+    const double nearest = std::min(a, b + (a - b) * r) - stray;
+    int visible = count;
+    while (visible > 0 && depthRow[visible - 1] <= nearest) --visible;
+    return visible;
+}
+
+} // namespace rv
