@@ -20,15 +20,22 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
     v.reserve(v.capacity() == 0 ? needed : needed + needed / 8);
 }
 
-// How far ahead of the polygon being transformed its object's corners are asked for: two cache lines
-// after the next three triangles' corners.
-constexpr size_t cornerBytesAhead = 512;
-constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
+// How far ahead of the polygon being read its object's corners are asked for: some thirty triangles, the
+// time memory takes to answer (a tenth of that left a grid's frame waiting on every triangle's corners).
+constexpr size_t cornerBytesAhead = 4096;
+constexpr size_t cacheLine = 64;
 
-// Shared vertices per chunk of the pass that packs them: about as many as a chunk of triangles has corners.
-constexpr size_t sharedVerticesPerChunk = 3 * polygonsPerChunk;
-// How far ahead of the shared vertex being packed its first corner is asked for.
-constexpr size_t verticesAhead = 8;
+// Asks for the cache lines `cornerBytesAhead` past those of `range`'s corners. Only inside the array: an
+// object without corners has none to point past, and a pointer moved past an array's end is undefined
+// (the sanitizers stop on it).
+void prefetchAhead(const SceneObject& owner, const Polygon& range) {
+    const size_t to = (size_t{range.first} + range.count) * sizeof(Vertex) + cornerBytesAhead;
+    if (to > owner.vertices.size() * sizeof(Vertex)) return;
+    const char* const bytes = reinterpret_cast<const char*>(owner.vertices.data());
+    for (size_t at = (range.first * sizeof(Vertex) + cornerBytesAhead) & ~(cacheLine - 1); at < to; at += cacheLine)
+        __builtin_prefetch(bytes + at);
+}
+
 
 // The links of a loop whose every corner follows back to the one before it, as the scene builds polygons, for
 // loops of up to `cycledMost` corners, one after the other: a polygon with such links points here rather than
@@ -99,19 +106,21 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
     numberShared(scene, setup.options.matchOpenGL);
-    sharedOutside = false;
-    if (anyShared) {
-        // Every shared vertex before any polygon that refers to it, on whichever thread.
-        const size_t vertices = vertexStart.back();
-        outsideIn.assign(chunkCount(vertices, sharedVerticesPerChunk), 0);
-        parallelForChunks(vertices, sharedVerticesPerChunk, workers,
-                          [&](size_t chunk, size_t begin, size_t end) { packShared(setup, toClip, chunk, begin, end); });
-        sharedOutside = std::find(outsideIn.begin(), outsideIn.end(), 1) != outsideIn.end();
+    if (!anyShared) {
+        parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
+            runChunk(setup, toClip, chunk, begin, end);
+            finishChunk(setup, toClip, chunk, begin, end);
+        });
+        return;
     }
-    parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
-        runChunk(setup, toClip, chunk, begin, end);
-        placeChunk(chunk, begin, end);
-    });
+    // A shared vertex is packed by the polygon of its first corner, on whichever thread: the others read it
+    // only after every chunk is done.
+    outsideIn.assign(needed, 0);
+    parallelForChunks(count, polygonsPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
+    sharedOutside = std::find(outsideIn.begin(), outsideIn.end(), 1) != outsideIn.end();
+    parallelForChunks(count, polygonsPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) { finishChunk(setup, toClip, chunk, begin, end); });
 }
 
 int VertexStage::objectOf(int polygon) const {
@@ -167,42 +176,6 @@ void VertexStage::number(std::span<const std::uint32_t> sameAs, Numbering& numbe
         if (numbers.index[c] == next) numbers.firstCorner[next++] = static_cast<std::uint32_t>(c);
 }
 
-size_t VertexStage::sharingObjectOf(size_t vertex) const {
-    // The last object starting at or before it: objects sharing nothing start where the next does.
-    return static_cast<size_t>(std::upper_bound(vertexStart.begin(), vertexStart.end(), vertex) - vertexStart.begin()) -
-           1;
-}
-
-void VertexStage::packShared(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
-                             size_t end) {
-    const Scene& scene = setup.scene;
-    for (size_t v = begin, object = sharingObjectOf(begin); v < end; ++object) {
-        const size_t start = vertexStart[object], stop = std::min(end, vertexStart[object + 1]);
-        if (v == stop) continue;
-        const SceneObject& owner = scene.objects[object];
-        const std::span<const std::uint32_t> firstCorner = numberings[object].firstCorner;
-        const int slots = slotsFor(materials[object].material.vertexColors);
-        const size_t size = static_cast<size_t>(packedSize(slots));
-        float* const packed = sharedVertices.data() + sharedFloatStart[object];
-        for (; v < stop; ++v) {
-            const size_t local = v - start;
-            // First corners rise through the object's corners with gaps: asked for a few vertices ahead,
-            // they have arrived when transformed.
-            if (local + verticesAhead < firstCorner.size())
-                __builtin_prefetch(&owner.vertices[firstCorner[local + verticesAhead]]);
-            const size_t corner = firstCorner[local];
-            const Vertex& vertex = owner.vertices[corner];
-            const Vector4 clip = toClip(vertex.position);
-            const bool inside = insideBothPlanes({&clip, 1});
-            sharedInside[v] = inside;
-            if (!inside) outsideIn[chunk] = 1;
-            float* const out = packed + local * size;
-            packScreenVertex(clip, vertex, owner.colorOf(corner), setup.width, setup.height, slots, out);
-            sharedRow[v] = cornerRow(packedVertex(out).y);
-        }
-    }
-}
-
 void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                            size_t end) {
     const Scene& scene = setup.scene;
@@ -225,18 +198,14 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
                       static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
     }
     reserveFor(c.vertices, floatsLeft);
-    const bool cutShared = setup.options.clipping && sharedOutside;
     size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
         while (p >= objectStart[object + 1]) ++object;
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
-        // An object's corners are read in order, each once: asked for a few polygons ahead, they have
-        // arrived when transformed rather than stalling the first multiplication.
-        // Only inside the array: an object without corners has none to point past, and a
-        // pointer moved past an array's end is undefined (the sanitizers stop on it).
-        if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
-            __builtin_prefetch(&owner.vertices[ahead]);
+        // An object's corners are read in order, each once: asked for some polygons ahead, every cache line
+        // of them, they have arrived when read rather than stalling on each polygon's first.
+        prefetchAhead(owner, range);
         const int slots = slotsFor(materials[object].material.vertexColors);
         if (!shares(object)) {
             const size_t size = static_cast<size_t>(packedSize(slots));
@@ -244,34 +213,35 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
             packOwn(setup, toClip, c, begin, p, object, floatsLeft);
             continue;
         }
-        // The corners refer to the vertices they are, packed already; a polygon with one outside a plane is
-        // cut from its own corners instead.
-        const std::uint32_t* const index = numberings[object].index.data() + range.first;
+        // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
+        // polygon: the same calls on the same values, with its row and whether it lies inside both planes. The
+        // other corners refer to the vertex they are. Reading the corners once, here, rather than once more
+        // for their vertices: the frame waits on the memory they take, not on the arithmetic.
+        const Numbering& numbers = numberings[object];
+        const std::uint32_t* const index = numbers.index.data() + range.first;
         const size_t base = vertexStart[object];
-        if (cutShared) {
-            const std::uint8_t* const inside = sharedInside.data() + base;
-            bool whole = true;
-            for (size_t k = 0; k < range.count; ++k) whole = whole && inside[index[k]];
-            if (!whole) {
-                packOwn(setup, toClip, c, begin, p, object, floatsLeft);
-                continue;
-            }
+        float* const packed = sharedVertices.data() + sharedFloatStart[object];
+        const size_t size = static_cast<size_t>(packedSize(slots));
+        for (size_t k = 0; k < range.count; ++k) {
+            const size_t corner = range.first + k, vertex = index[k];
+            if (numbers.firstCorner[vertex] != corner) continue;
+            const Vertex& v = owner.vertices[corner];
+            const Vector4 clip = toClip(v.position);
+            const bool inside = insideBothPlanes({&clip, 1});
+            sharedInside[base + vertex] = inside;
+            if (!inside) outsideIn[chunk] = 1;
+            float* const out = packed + vertex * size;
+            packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
+            sharedRow[base + vertex] = cornerRow(packedVertex(out).y);
         }
         const std::span<const Vertex> polygon = owner.corners(range);
         ScreenPolygon& out = screenPolygons[p];
-        out.outline = {sharedVertices.data() + sharedFloatStart[object],
-                       cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
+        out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
                        static_cast<int>(range.count), slots, index};
-        const int* rowOf = sharedRow.data() + base;
-        const auto cornerRows = [&](int k) { return rowOf[index[k]]; };
-        if (out.outline.links) {
-            out.rows = polygonRows(out.outline.count, out.outline.links, cornerRows);
-            continue;
-        }
+        if (out.outline.links) continue;
         c.linkAt[p - begin] = c.links.size();
         reserveFor(c.links, c.links.size() + range.count);
         for (const Vertex& v : polygon) c.links.push_back(v.prev);
-        out.rows = polygonRows(out.outline.count, c.links.data() + c.linkAt[p - begin], cornerRows);
     }
 }
 
@@ -348,8 +318,35 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
         [&](size_t k) { return corners[k].prev; });
 }
 
-void VertexStage::placeChunk(size_t chunk, size_t begin, size_t end) {
+void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
+                              size_t end) {
     Chunk& c = chunks[chunk];
+    if (anyShared) {
+        // Once every shared vertex is packed: a sharing polygon with one outside a plane is cut from its own
+        // corners after all; the others find their rows from their vertices' rows.
+        const bool cutShared = setup.options.clipping && sharedOutside;
+        size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+        for (size_t p = begin; p < end; ++p) {
+            while (p >= objectStart[object + 1]) ++object;
+            ScreenPolygon& out = screenPolygons[p];
+            const std::uint32_t* const index = out.outline.index;
+            if (!index) continue;
+            const size_t base = vertexStart[object];
+            if (cutShared) {
+                const std::uint8_t* const inside = sharedInside.data() + base;
+                bool whole = true;
+                for (int k = 0; k < out.outline.count; ++k) whole = whole && inside[index[k]];
+                if (!whole) {
+                    packOwn(setup, toClip, c, begin, p, object, 0);
+                    continue;
+                }
+            }
+            const int* const rowOf = sharedRow.data() + base;
+            const int* const links = out.outline.links ? out.outline.links : c.links.data() + c.linkAt[p - begin];
+            out.rows = polygonRows(out.outline.count, links, [&](int k) { return rowOf[index[k]]; });
+        }
+    }
+
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
     size_t vertexFloats = 0, corners = 0;
     for (size_t p = begin; p < end; ++p) {

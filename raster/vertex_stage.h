@@ -92,18 +92,14 @@ private:
     // places them in the frame's order.
     void numberShared(const Scene& scene, bool matchOpenGL);
     static void number(std::span<const std::uint32_t> sameAs, Numbering& numbers);
-    // The object whose shared vertices include `vertex` of the frame's shared vertices.
-    size_t sharingObjectOf(size_t vertex) const;
     bool shares(size_t object) const { return anyShared && vertexStart[object + 1] > vertexStart[object]; }
-    // Shared vertices [begin, end) of the frame's, each packed once from its first corner, exactly as that
-    // corner alone would be in its polygon, with its row and whether it lies inside the near and far planes.
-    void packShared(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
-    // Every polygon of [begin, end) once the shared vertices are packed: a sharing object's refers to them,
-    // unless a vertex lies outside a plane and it is cut from its own corners after all; any other keeps its
-    // own screen vertices, clipped where cut. Each finds its rows from its corners' rows.
+    // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
+    // to the rest; any other keeps its own screen vertices, clipped where cut, and finds its rows.
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
-    // Once the chunk's arrays have stopped growing: every outline pointed at its vertices and links.
-    void placeChunk(size_t chunk, size_t begin, size_t end);
+    // Once every shared vertex is packed: a sharing polygon with a vertex outside a plane is cut from its own
+    // corners after all, the others find their rows from their vertices' rows; then every outline is pointed
+    // at its vertices and links, once the chunk's arrays have stopped growing.
+    void finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
     // Polygon `p` of `object` with screen vertices of its own in chunk `c`, cut where it crosses a plane, and
     // its rows. `floatsLeft`: the room the chunk's later polygons need, reserved along.
     void packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin, size_t p,
@@ -121,7 +117,7 @@ private:
     // Whether any shared vertex lies outside the near or far plane: without, no sharing polygon is cut, and
     // finding that out costs a pass over every polygon's corners.
     bool sharedOutside = false;
-    // Per chunk of shared vertices: whether one it packed lies outside a plane.
+    // Per chunk of polygons: whether a shared vertex it packed lies outside a plane.
     std::vector<std::uint8_t> outsideIn;
     // Per object of the scene, its numbering where it has a table.
     std::vector<Numbering> numberings;
