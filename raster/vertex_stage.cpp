@@ -23,15 +23,17 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
 // How far ahead of the polygon being read its object's corners are asked for: some thirty triangles, the
 // time memory takes to answer (a tenth of that left a grid's frame waiting on every triangle's corners).
 constexpr size_t cornerBytesAhead = 4096;
+constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
 constexpr size_t cacheLine = 64;
 
 // Asks for the cache lines `cornerBytesAhead` past those of `range`'s corners. Only inside the array: an
 // object without corners has none to point past, and a pointer moved past an array's end is undefined
 // (the sanitizers stop on it).
 void prefetchAhead(const SceneObject& owner, const Polygon& range) {
-    const size_t to = (size_t{range.first} + range.count) * sizeof(Vertex) + cornerBytesAhead;
-    if (to > owner.vertices.size() * sizeof(Vertex)) return;
+    const size_t end = size_t{range.first} + range.count;
+    if (end + cornersAhead > owner.vertices.size()) return;
     const char* const bytes = reinterpret_cast<const char*>(owner.vertices.data());
+    const size_t to = end * sizeof(Vertex) + cornerBytesAhead;
     for (size_t at = (range.first * sizeof(Vertex) + cornerBytesAhead) & ~(cacheLine - 1); at < to; at += cacheLine)
         __builtin_prefetch(bytes + at);
 }
@@ -66,27 +68,29 @@ int cornerRow(float y) { return std::isnan(y) ? noRow : edge_rows::rowOf(y); }
 // edgeRows gives side by side, since rounding to a row never reverses two ys' order: a side reaches from the
 // lower of its ends' rows to the higher, and none where they are equal or one is NaN.
 template <class RowOf> RowRange polygonRows(int count, const int* links, const RowOf& rowOf) {
-    int low = 0, high = 0;
-    bool any = false;
+    // Rows lie within +-(2^30 - 1) (truncateToIndex): the limits of int stand for none found yet.
+    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
     for (int k = 0; k < count; ++k) {
         const int a = rowOf(k), b = rowOf(links[k]);
-        if (a == b || a == noRow || b == noRow) continue;
-        low = any ? std::min(low, std::min(a, b)) : std::min(a, b);
-        high = any ? std::max(high, std::max(a, b)) : std::max(a, b);
-        any = true;
+        const int lower = std::min(a, b), upper = std::max(a, b);
+        // noRow is below every row: a side with a NaN end has it as its lower row.
+        if (lower == upper || lower == noRow) continue;
+        low = std::min(low, lower);
+        high = std::max(high, upper);
     }
-    return any ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
+    return low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
 }
 
-// A polygon's rows from its packed vertices, each corner's row found once (twice for a corner of a polygon of
-// more corners than are kept at hand).
-RowRange packedRows(const Outline& outline) {
+// The rows of a polygon of `count` vertices packed `size` floats apart from `packed`, each corner's row found
+// once (twice for a corner of a polygon of more corners than are kept at hand).
+RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
     constexpr int atHand = 8;
-    const auto rowAt = [&](int k) { return cornerRow(outline.vertex(k).y); };
-    if (outline.count > atHand) return polygonRows(outline.count, outline.links, rowAt);
+    // The window y follows the x.
+    const auto rowAt = [&](int k) { return cornerRow(packed[static_cast<size_t>(k) * size + 1]); };
+    if (count > atHand) return polygonRows(count, links, rowAt);
     int rows[atHand];
-    for (int k = 0; k < outline.count; ++k) rows[k] = rowAt(k);
-    return polygonRows(outline.count, outline.links, [&](int k) { return rows[k]; });
+    for (int k = 0; k < count; ++k) rows[k] = rowAt(k);
+    return polygonRows(count, links, [&](int k) { return rows[k]; });
 }
 
 } // namespace
@@ -134,8 +138,15 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
     // A table of another length than the corners (corners added since it was filled) shares nothing; its
     // numbering is let go. One the "as OpenGL" shading passes over (it colours each corner of each polygon on
     // its own) is kept for the frames after it.
-    numberings.resize(objects);
+    const auto hasTable = [](const SceneObject& object) {
+        return !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
+    };
     anyShared = false;
+    if (std::none_of(scene.objects.begin(), scene.objects.end(), hasTable)) {
+        numberings.clear();
+        return;
+    }
+    numberings.resize(objects);
     vertexStart.assign(objects + 1, 0);
     sharedFloatStart.assign(objects, 0);
     size_t floats = 0;
@@ -144,7 +155,7 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
         Numbering& numbers = numberings[o];
         vertexStart[o + 1] = vertexStart[o];
         sharedFloatStart[o] = floats;
-        if (object.vertices.empty() || object.sameAs.size() != object.vertices.size()) {
+        if (!hasTable(object)) {
             numbers = Numbering{};
             continue;
         }
@@ -278,15 +289,14 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
             }
         }
         // The rows while the vertices are at hand; the outline is pointed at them for good once placed.
-        Outline here = out.outline;
-        here.vertices = c.vertices.data() + first;
-        if (!out.outline.links) {
+        const int* links = out.outline.links;
+        if (!links) {
             if (anyShared) c.linkAt[p - chunkBegin] = c.links.size();
             reserveFor(c.links, c.links.size() + count);
             for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
-            here.links = c.links.data() + (c.links.size() - count);
+            links = c.links.data() + (c.links.size() - count);
         }
-        out.rows = packedRows(here);
+        out.rows = packedRows(c.vertices.data() + first, size, static_cast<int>(count), links);
     };
     const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
