@@ -20,24 +20,10 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
     v.reserve(v.capacity() == 0 ? needed : needed + needed / 8);
 }
 
-// How far ahead of the polygon being read its object's corners are asked for: some thirty triangles, the
-// time memory takes to answer (a tenth of that left a grid's frame waiting on every triangle's corners).
-constexpr size_t cornerBytesAhead = 4096;
+// How far ahead of the polygon being transformed its object's corners are asked for: two cache lines
+// after the next three triangles' corners.
+constexpr size_t cornerBytesAhead = 512;
 constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
-constexpr size_t cacheLine = 64;
-
-// Asks for the cache lines `cornerBytesAhead` past those of `range`'s corners. Only inside the array: an
-// object without corners has none to point past, and a pointer moved past an array's end is undefined
-// (the sanitizers stop on it).
-void prefetchAhead(const SceneObject& owner, const Polygon& range) {
-    const size_t end = size_t{range.first} + range.count;
-    if (end + cornersAhead > owner.vertices.size()) return;
-    const char* const bytes = reinterpret_cast<const char*>(owner.vertices.data());
-    const size_t to = end * sizeof(Vertex) + cornerBytesAhead;
-    for (size_t at = (range.first * sizeof(Vertex) + cornerBytesAhead) & ~(cacheLine - 1); at < to; at += cacheLine)
-        __builtin_prefetch(bytes + at);
-}
-
 
 // The links of a loop whose every corner follows back to the one before it, as the scene builds polygons, for
 // loops of up to `cycledMost` corners, one after the other: a polygon with such links points here rather than
@@ -214,9 +200,12 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         while (p >= objectStart[object + 1]) ++object;
         const SceneObject& owner = scene.objects[object];
         const Polygon& range = owner.polygons[p - objectStart[object]];
-        // An object's corners are read in order, each once: asked for some polygons ahead, every cache line
-        // of them, they have arrived when read rather than stalling on each polygon's first.
-        prefetchAhead(owner, range);
+        // An object's corners are read in order, each once: asked for a few polygons ahead, they have
+        // arrived when transformed rather than stalling the first multiplication.
+        // Only inside the array: an object without corners has none to point past, and a
+        // pointer moved past an array's end is undefined (the sanitizers stop on it).
+        if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
+            __builtin_prefetch(&owner.vertices[ahead]);
         const int slots = slotsFor(materials[object].material.vertexColors);
         if (!shares(object)) {
             const size_t size = static_cast<size_t>(packedSize(slots));
