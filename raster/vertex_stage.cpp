@@ -320,36 +320,29 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
 void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                               size_t end) {
     Chunk& c = chunks[chunk];
-    if (anyShared) {
-        // Once every shared vertex is packed: a sharing polygon with one outside a plane is cut from its own
-        // corners after all; the others find their rows from their vertices' rows.
-        const bool cutShared = setup.options.clipping && sharedOutside;
-        size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+    const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+    // Once every shared vertex is packed: a sharing polygon with one outside a plane is cut from its own
+    // corners after all.
+    if (setup.options.clipping && anyShared && sharedOutside) {
+        size_t object = firstObject;
         for (size_t p = begin; p < end; ++p) {
             while (p >= objectStart[object + 1]) ++object;
-            ScreenPolygon& out = screenPolygons[p];
-            const std::uint32_t* const index = out.outline.index;
-            if (!index) continue;
-            const size_t base = vertexStart[object];
-            if (cutShared) {
-                const std::uint8_t* const inside = sharedInside.data() + base;
-                bool whole = true;
-                for (int k = 0; k < out.outline.count; ++k) whole = whole && inside[index[k]];
-                if (!whole) {
-                    packOwn(setup, toClip, c, begin, p, object, 0);
-                    continue;
-                }
-            }
-            const int* const rowOf = sharedRow.data() + base;
-            const int* const links = out.outline.links ? out.outline.links : c.links.data() + c.linkAt[p - begin];
-            out.rows = polygonRows(out.outline.count, links, [&](int k) { return rowOf[index[k]]; });
+            const Outline& outline = screenPolygons[p].outline;
+            if (!outline.index) continue;
+            const std::uint8_t* const inside = sharedInside.data() + vertexStart[object];
+            bool whole = true;
+            for (int k = 0; k < outline.count; ++k) whole = whole && inside[outline.index[k]];
+            if (!whole) packOwn(setup, toClip, c, begin, p, object, 0);
         }
     }
 
-    // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
+    // Outlines point into c.vertices and c.links, complete and in place from here until the next run; those
+    // that refer to shared vertices find their rows from their vertices' rows.
     size_t vertexFloats = 0, corners = 0;
+    size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
-        Outline& outline = screenPolygons[p].outline;
+        ScreenPolygon& out = screenPolygons[p];
+        Outline& outline = out.outline;
         if (!outline.index) {
             outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
             vertexFloats += static_cast<size_t>(outline.count) * static_cast<size_t>(packedSize(outline.slots));
@@ -358,6 +351,11 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
             outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
             corners += static_cast<size_t>(outline.count);
         }
+        if (!outline.index) continue;
+        while (p >= objectStart[object + 1]) ++object;
+        const int* const rowOf = sharedRow.data() + vertexStart[object];
+        const std::uint32_t* const index = outline.index;
+        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return rowOf[index[k]]; });
     }
 }
 
