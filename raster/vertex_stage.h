@@ -79,8 +79,8 @@ private:
     };
     // Which corners of a sharing object are one vertex, made from its `sameAs` table and kept from frame to
     // frame with a copy of the table it was made from: the table seldom changes, and numbering it again every
-    // frame read it twice and each corner's first corner once more (a seventh of the stage). Made again when
-    // the table differs in any entry.
+    // frame read it twice and each corner's first corner once more (a sixth of the stage on a grid of 80 000
+    // triangles). Made again, its storage sized anew, only when the table differs in any entry.
     struct Numbering {
         std::vector<std::uint32_t> sameAs;
         // Per corner: which of the object's vertices it is.
