@@ -259,6 +259,44 @@ BENCHMARK(BM_BandHeight)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The work of a frame before any band is filled, on one thread: the vertex stage,
+// then which polygons reach which band and where they resume there. Args: grid
+// n (2 n^2 triangles), and 1 for the engine instead; at 480 x 480 in bands of
+// the one-thread height. Reported per triangle.
+void BM_BeforeBands(benchmark::State& state) {
+    Scene scene;
+    double triangles = 0;
+    if (state.range(0) == 0) {
+        const ModelLoad load = loadModel(scene, engineModel);
+        if (!load.error.empty()) {
+            state.SkipWithError(load.error.c_str());
+            return;
+        }
+        setupCamera(scene, ViewPose{}, 480, 480);
+        triangles = static_cast<double>(load.triangles);
+    } else {
+        const int n = static_cast<int>(state.range(0));
+        initGridScene(scene, n);
+        setupView(scene, filling.spin, filling.tilt, filling.zoom, 480, 480);
+        triangles = 2.0 * n * n;
+    }
+    buildPyramids(scene);
+    const FrameSetup setup(scene, 480, 480);
+    const BandRows bands{480, BandRenderer::oneThreadBandHeight};
+    VertexStage stage;
+    BandLists lists;
+    BandStarts starts;
+    for (auto _ : state) {
+        stage.run(setup);
+        lists.run(stage.polygons(), bands);
+        starts.run(stage, lists);
+        benchmark::DoNotOptimize(stage.polygons().data());
+    }
+    state.counters["s/triangle"] = benchmark::Counter(
+        triangles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BeforeBands)->ArgName("grid")->Arg(200)->Arg(0)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace rv
 

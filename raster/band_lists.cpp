@@ -31,7 +31,11 @@ void BandLists::run(std::span<const ScreenPolygon> polygons, BandRows bandRows, 
             const RowRange rows = polygons[p].rows;
             const int last = std::min(rows.end, height) - 1;
             BandReach reach;
-            if (rows.begin <= last) reach = {bands.bandOf(rows.begin), bands.bandOf(last)};
+            if (rows.begin <= last) {
+                // Most polygons end in the band they start in: found by one comparison, not a second division.
+                const int first = bands.bandOf(rows.begin);
+                reach = {first, last < bands.firstRow(first + 1) ? first : bands.bandOf(last)};
+            }
             reaches[p] = reach;
             for (int b = reach.first; b <= reach.last; ++b) ++tally[b];
         }

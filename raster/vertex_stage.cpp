@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
+#include <cmath>
+#include <limits>
 
 #include "raster/parallel_chunks.h"
 #include "raster/vertex_processing.h"
@@ -24,9 +25,6 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
 constexpr size_t cornerBytesAhead = 512;
 constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
 
-// Shared corners per chunk of the pass that packs the shared vertices: about as many as a chunk of triangles has.
-constexpr size_t sharedCornersPerChunk = 3 * polygonsPerChunk;
-
 // The links of a loop whose every corner follows back to the one before it, as the scene builds polygons, for
 // loops of up to `cycledMost` corners, one after the other: a polygon with such links points here rather than
 // keeping a copy (a million triangles: 12 MB).
@@ -47,6 +45,40 @@ template <class PrevOf> const int* cycleLinks(size_t count, const PrevOf& prevOf
     return cycles.data() + count * (count - 1) / 2;
 }
 
+// The row of a corner whose window y is NaN: no side ending there covers a row.
+constexpr int noRow = std::numeric_limits<int>::min();
+
+int cornerRow(float y) { return std::isnan(y) ? noRow : edge_rows::rowOf(y); }
+
+// The rows a polygon's spans can fall on, from its corners' rows (rowOf(k), cornerRow()) and its links: what
+// edgeRows gives side by side, since rounding to a row never reverses two ys' order: a side reaches from the
+// lower of its ends' rows to the higher, and none where they are equal or one is NaN.
+template <class RowOf> RowRange polygonRows(int count, const int* links, const RowOf& rowOf) {
+    // Rows lie within +-(2^30 - 1) (truncateToIndex): the limits of int stand for none found yet.
+    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    for (int k = 0; k < count; ++k) {
+        const int a = rowOf(k), b = rowOf(links[k]);
+        const int lower = std::min(a, b), upper = std::max(a, b);
+        // noRow is below every row: a side with a NaN end has it as its lower row.
+        if (lower == upper || lower == noRow) continue;
+        low = std::min(low, lower);
+        high = std::max(high, upper);
+    }
+    return low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
+}
+
+// The rows of a polygon of `count` vertices packed `size` floats apart from `packed`, each corner's row found
+// once (twice for a corner of a polygon of more corners than are kept at hand).
+RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
+    constexpr int atHand = 8;
+    // The window y follows the x.
+    const auto rowAt = [&](int k) { return cornerRow(packed[static_cast<size_t>(k) * size + 1]); };
+    if (count > atHand) return polygonRows(count, links, rowAt);
+    int rows[atHand];
+    for (int k = 0; k < count; ++k) rows[k] = rowAt(k);
+    return polygonRows(count, links, [&](int k) { return rows[k]; });
+}
+
 } // namespace
 
 void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
@@ -63,7 +95,7 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
-    numberShared(scene, setup.options.matchOpenGL, workers);
+    numberShared(scene, setup.options.matchOpenGL);
     if (!anyShared) {
         parallelForChunks(count, polygonsPerChunk, workers, [&](size_t chunk, size_t begin, size_t end) {
             runChunk(setup, toClip, chunk, begin, end);
@@ -87,69 +119,58 @@ int VertexStage::objectOf(int polygon) const {
                             objectStart.begin()) - 1;
 }
 
-void VertexStage::numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers) {
-    // The "as OpenGL" shading colours each corner of each polygon on its own: nothing shared there.
-    const auto sharing = [&](const SceneObject& object) {
-        return !matchOpenGL && !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
-    };
-    anyShared = std::any_of(scene.objects.begin(), scene.objects.end(), sharing);
-    if (!anyShared) return;
+void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
     const size_t objects = scene.objects.size();
-    sharedCornerStart.assign(1, 0);
-    for (const SceneObject& object : scene.objects)
-        sharedCornerStart.push_back(sharedCornerStart.back() + (sharing(object) ? object.vertices.size() : 0));
-    const size_t corners = sharedCornerStart.back();
+    // A table of another length than the corners (corners added since it was filled) shares nothing; its
+    // numbering is let go. One the "as OpenGL" shading passes over (it colours each corner of each polygon on
+    // its own) is kept for the frames after it.
+    const auto hasTable = [](const SceneObject& object) {
+        return !object.vertices.empty() && object.sameAs.size() == object.vertices.size();
+    };
+    anyShared = false;
+    if (std::none_of(scene.objects.begin(), scene.objects.end(), hasTable)) {
+        numberings.clear();
+        return;
+    }
+    numberings.resize(objects);
     vertexStart.assign(objects + 1, 0);
     sharedFloatStart.assign(objects, 0);
-    chunkVertices.assign(chunkCount(corners, sharedCornersPerChunk), 0);
-    vertexStartInChunk.assign(objects, 0);
-    parallelForChunks(corners, sharedCornersPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { countShared(scene, chunk, begin, end); });
-    size_t before = 0;
-    for (size_t& inChunk : chunkVertices) before += std::exchange(inChunk, before);
-    vertexStart[objects] = before;
-    for (size_t o = objects; o-- > 0;)
-        vertexStart[o] = shares(o) ? chunkVertices[sharedCornerStart[o] / sharedCornersPerChunk] + vertexStartInChunk[o]
-                                   : vertexStart[o + 1];
     size_t floats = 0;
     for (size_t o = 0; o < objects; ++o) {
+        const SceneObject& object = scene.objects[o];
+        Numbering& numbers = numberings[o];
+        vertexStart[o + 1] = vertexStart[o];
         sharedFloatStart[o] = floats;
-        floats += (vertexStart[o + 1] - vertexStart[o]) *
-                  static_cast<size_t>(packedSize(slotsFor(materials[o].material.vertexColors)));
+        if (!hasTable(object)) {
+            numbers = Numbering{};
+            continue;
+        }
+        if (matchOpenGL) continue;
+        if (!std::equal(object.sameAs.begin(), object.sameAs.end(), numbers.sameAs.begin(), numbers.sameAs.end()))
+            number(object.sameAs, numbers);
+        anyShared = true;
+        vertexStart[o + 1] += numbers.firstCorner.size();
+        floats += numbers.firstCorner.size() * static_cast<size_t>(packedSize(slotsFor(materials[o].material.vertexColors)));
     }
-    sharedIndex.resize(corners);
-    sharedInside.resize(before);
+    if (!anyShared) return;
+    sharedInside.resize(vertexStart[objects]);
+    sharedRow.resize(vertexStart[objects]);
     sharedVertices.resize(floats);
-    parallelForChunks(corners, sharedCornersPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { numberSharedChunk(scene, chunk, begin, end); });
 }
 
-size_t VertexStage::sharingObjectOf(size_t corner) const {
-    // The last object starting at or before it: objects sharing nothing start where the next does.
-    return static_cast<size_t>(std::upper_bound(sharedCornerStart.begin(), sharedCornerStart.end(), corner) -
-                               sharedCornerStart.begin()) - 1;
-}
-
-void VertexStage::countShared(const Scene& scene, size_t chunk, size_t begin, size_t end) {
-    size_t vertices = 0;
-    for (size_t c = begin, object = sharingObjectOf(begin); c < end; ++object) {
-        const std::span<const std::uint32_t> sameAs = scene.objects[object].sameAs;
-        const size_t start = sharedCornerStart[object], stop = std::min(end, sharedCornerStart[object + 1]);
-        if (c == start) vertexStartInChunk[object] = vertices;
-        for (; c < stop; ++c) vertices += !sharesEarlierCorner(sameAs, c - start);
-    }
-    chunkVertices[chunk] = vertices;
-}
-
-void VertexStage::numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end) {
-    size_t vertex = chunkVertices[chunk];
-    for (size_t c = begin, object = sharingObjectOf(begin); c < end; ++object) {
-        const std::span<const std::uint32_t> sameAs = scene.objects[object].sameAs;
-        const size_t start = sharedCornerStart[object], stop = std::min(end, sharedCornerStart[object + 1]);
-        for (; c < stop; ++c)
-            if (!sharesEarlierCorner(sameAs, c - start))
-                sharedIndex[c] = static_cast<std::uint32_t>(vertex++ - vertexStart[object]);
-    }
+void VertexStage::number(std::span<const std::uint32_t> sameAs, Numbering& numbers) {
+    // Each corner's vertex is its first corner's, numbered in the order of first corners; an entry that does
+    // not name an earlier first corner (sharesEarlierCorner) leaves its corner a vertex of its own. Sized
+    // exactly: arrays that double as they grow would hold up to twice what a million triangles need.
+    numbers.sameAs.assign(sameAs.begin(), sameAs.end());
+    numbers.index.resize(sameAs.size());
+    std::uint32_t vertices = 0;
+    for (size_t c = 0; c < sameAs.size(); ++c)
+        numbers.index[c] = sharesEarlierCorner(sameAs, c) ? numbers.index[sameAs[c]] : vertices++;
+    numbers.firstCorner.resize(vertices);
+    std::uint32_t next = 0;
+    for (size_t c = 0; c < sameAs.size(); ++c)
+        if (numbers.index[c] == next) numbers.firstCorner[next++] = static_cast<std::uint32_t>(c);
 }
 
 void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
@@ -193,28 +214,30 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
             continue;
         }
         // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
-        // polygon: the same calls on the same values. The other corners refer to the vertex they are.
-        const std::span<const std::uint32_t> sameAs = owner.sameAs;
-        std::uint32_t* const index = sharedIndex.data() + sharedCornerStart[object];
+        // polygon: the same calls on the same values, with its row and whether it lies inside both planes. The
+        // other corners refer to the vertex they are. Reading the corners once, here, rather than once more
+        // for their vertices: the frame waits on the memory they take, not on the arithmetic.
+        const Numbering& numbers = numberings[object];
+        const std::uint32_t* const index = numbers.index.data() + range.first;
+        const size_t base = vertexStart[object];
         float* const packed = sharedVertices.data() + sharedFloatStart[object];
         const size_t size = static_cast<size_t>(packedSize(slots));
-        for (size_t corner = range.first; corner < range.first + range.count; ++corner) {
-            if (sharesEarlierCorner(sameAs, corner)) {
-                index[corner] = index[sameAs[corner]];
-                continue;
-            }
-            const Vertex& vertex = owner.vertices[corner];
-            const Vector4 clip = toClip(vertex.position);
+        for (size_t k = 0; k < range.count; ++k) {
+            const size_t corner = range.first + k, vertex = index[k];
+            if (numbers.firstCorner[vertex] != corner) continue;
+            const Vertex& v = owner.vertices[corner];
+            const Vector4 clip = toClip(v.position);
             const bool inside = insideBothPlanes({&clip, 1});
-            sharedInside[vertexStart[object] + index[corner]] = inside;
+            sharedInside[base + vertex] = inside;
             if (!inside) outsideIn[chunk] = 1;
-            packScreenVertex(clip, vertex, owner.colorOf(corner), setup.width, setup.height, slots,
-                             packed + index[corner] * size);
+            float* const out = packed + vertex * size;
+            packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
+            sharedRow[base + vertex] = cornerRow(packedVertex(out).y);
         }
         const std::span<const Vertex> polygon = owner.corners(range);
         ScreenPolygon& out = screenPolygons[p];
         out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
-                       static_cast<int>(range.count), slots, index + range.first};
+                       static_cast<int>(range.count), slots, index};
         if (out.outline.links) continue;
         c.linkAt[p - begin] = c.links.size();
         reserveFor(c.links, c.links.size() + range.count);
@@ -254,10 +277,15 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
                 for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
             }
         }
-        if (out.outline.links) return;
-        if (anyShared) c.linkAt[p - chunkBegin] = c.links.size();
-        reserveFor(c.links, c.links.size() + count);
-        for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
+        // The rows while the vertices are at hand; the outline is pointed at them for good once placed.
+        const int* links = out.outline.links;
+        if (!links) {
+            if (anyShared) c.linkAt[p - chunkBegin] = c.links.size();
+            reserveFor(c.links, c.links.size() + count);
+            for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
+            links = c.links.data() + (c.links.size() - count);
+        }
+        out.rows = packedRows(c.vertices.data() + first, size, static_cast<int>(count), links);
     };
     const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
@@ -292,41 +320,42 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
 void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
                               size_t end) {
     Chunk& c = chunks[chunk];
+    const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+    // Once every shared vertex is packed: a sharing polygon with one outside a plane is cut from its own
+    // corners after all.
     if (setup.options.clipping && anyShared && sharedOutside) {
-        size_t object = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+        size_t object = firstObject;
         for (size_t p = begin; p < end; ++p) {
             while (p >= objectStart[object + 1]) ++object;
             const Outline& outline = screenPolygons[p].outline;
             if (!outline.index) continue;
-            const std::uint8_t* inside = sharedInside.data() + vertexStart[object];
+            const std::uint8_t* const inside = sharedInside.data() + vertexStart[object];
             bool whole = true;
             for (int k = 0; k < outline.count; ++k) whole = whole && inside[outline.index[k]];
             if (!whole) packOwn(setup, toClip, c, begin, p, object, 0);
         }
     }
 
-    // Outlines point into c.vertices and c.links, complete and in place from here until the next run.
+    // Outlines point into c.vertices and c.links, complete and in place from here until the next run; those
+    // that refer to shared vertices find their rows from their vertices' rows.
     size_t vertexFloats = 0, corners = 0;
+    size_t object = firstObject;
     for (size_t p = begin; p < end; ++p) {
         ScreenPolygon& out = screenPolygons[p];
-        if (!out.outline.index) {
-            out.outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
-            vertexFloats += static_cast<size_t>(out.outline.count) * static_cast<size_t>(packedSize(out.outline.slots));
+        Outline& outline = out.outline;
+        if (!outline.index) {
+            outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
+            vertexFloats += static_cast<size_t>(outline.count) * static_cast<size_t>(packedSize(outline.slots));
         }
-        if (!out.outline.links) {
-            out.outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
-            corners += static_cast<size_t>(out.outline.count);
+        if (!outline.links) {
+            outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
+            corners += static_cast<size_t>(outline.count);
         }
-        int low = 0, high = 0;
-        bool any = false;
-        for (int k = 0; k < out.outline.count; ++k) {
-            const EdgeRows rows = out.outline.rows(k);
-            if (rows.yStart == rows.yEnd) continue;
-            low = any ? std::min(low, rows.yStart) : rows.yStart;
-            high = any ? std::max(high, rows.yEnd) : rows.yEnd;
-            any = true;
-        }
-        out.rows = any ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
+        if (!outline.index) continue;
+        while (p >= objectStart[object + 1]) ++object;
+        const int* const rowOf = sharedRow.data() + vertexStart[object];
+        const std::uint32_t* const index = outline.index;
+        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return rowOf[index[k]]; });
     }
 }
 

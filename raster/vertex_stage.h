@@ -77,25 +77,31 @@ private:
         std::vector<size_t> vertexAt;
         std::vector<size_t> linkAt;
     };
-    // Numbers every vertex that objects share: the first corners of their vertices are counted in chunks of
-    // the frame's shared corners and then numbered, so that the numbers do not depend on how the chunks were
-    // spread. Their polygons transform and pack each vertex once, at its first corner.
-    void numberShared(const Scene& scene, bool matchOpenGL, BandWorkers* workers);
-    void countShared(const Scene& scene, size_t chunk, size_t begin, size_t end);
-    void numberSharedChunk(const Scene& scene, size_t chunk, size_t begin, size_t end);
-    // The object whose shared corners include `corner` of the frame's shared corners.
-    size_t sharingObjectOf(size_t corner) const;
-    bool shares(size_t object) const {
-        return anyShared && sharedCornerStart[object + 1] > sharedCornerStart[object];
-    }
+    // Which corners of a sharing object are one vertex, made from its `sameAs` table and kept from frame to
+    // frame with a copy of the table it was made from: the table seldom changes, and numbering it again every
+    // frame read it twice and each corner's first corner once more (a sixth of the stage on a grid of 80 000
+    // triangles). Made again, its storage sized anew, only when the table differs in any entry.
+    struct Numbering {
+        std::vector<std::uint32_t> sameAs;
+        // Per corner: which of the object's vertices it is.
+        std::vector<std::uint32_t> index;
+        // Per vertex: the corner it is first seen at, whose values it is packed from.
+        std::vector<std::uint32_t> firstCorner;
+    };
+    // Numbers the vertices of every object that shares corners this frame, where its table has changed, and
+    // places them in the frame's order.
+    void numberShared(const Scene& scene, bool matchOpenGL);
+    static void number(std::span<const std::uint32_t> sameAs, Numbering& numbers);
+    bool shares(size_t object) const { return anyShared && vertexStart[object + 1] > vertexStart[object]; }
     // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
-    // to the rest; any other keeps its own screen vertices, clipped where cut.
+    // to the rest; any other keeps its own screen vertices, clipped where cut, and finds its rows.
     void runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
-    // Once every shared vertex is packed: a sharing polygon with a vertex outside a plane is clipped from its
-    // own corners after all, then every outline is placed and its rows found.
+    // Once every shared vertex is packed: a sharing polygon with a vertex outside a plane is cut from its own
+    // corners after all, the others find their rows from their vertices' rows; then every outline is pointed
+    // at its vertices and links, once the chunk's arrays have stopped growing.
     void finishChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin, size_t end);
-    // Polygon `p` of `object` with screen vertices of its own in chunk `c`, cut where it crosses a plane.
-    // `floatsLeft`: the room the chunk's later polygons need, reserved along.
+    // Polygon `p` of `object` with screen vertices of its own in chunk `c`, cut where it crosses a plane, and
+    // its rows. `floatsLeft`: the room the chunk's later polygons need, reserved along.
     void packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin, size_t p,
                  size_t object, size_t floatsLeft);
 
@@ -113,23 +119,19 @@ private:
     bool sharedOutside = false;
     // Per chunk of polygons: whether a shared vertex it packed lies outside a plane.
     std::vector<std::uint8_t> outsideIn;
-    // Where each object's corners start among the frame's shared corners, and one past the last: an object
-    // that shares none this frame has none there.
-    std::vector<size_t> sharedCornerStart;
-    // Where each object's distinct vertices start in the frame's order, and one past the last.
+    // Per object of the scene, its numbering where it has a table.
+    std::vector<Numbering> numberings;
+    // Where each object's distinct vertices start in the frame's order, and one past the last: an object that
+    // shares none this frame has none there.
     std::vector<size_t> vertexStart;
     // Where each object's packed vertices start in `sharedVertices`.
     std::vector<size_t> sharedFloatStart;
-    // Per chunk of shared corners: the distinct vertices first seen in it, then how many come before it.
-    std::vector<size_t> chunkVertices;
-    // Per object: the distinct vertices its first corner's chunk holds before that corner.
-    std::vector<size_t> vertexStartInChunk;
-    // Per shared corner: which of its object's packed vertices it is.
-    std::vector<std::uint32_t> sharedIndex;
     // Every shared vertex packed once, each object's with its own slots.
     std::vector<float> sharedVertices;
-    // Per distinct vertex: whether it lies inside the near and far planes.
+    // Per shared vertex: whether it lies inside the near and far planes, and the row its window y rounds to
+    // (edge_rows::rowOf; noRow for a NaN y), found once rather than twice for each side it ends.
     std::vector<std::uint8_t> sharedInside;
+    std::vector<int> sharedRow;
 };
 
 } // namespace rv

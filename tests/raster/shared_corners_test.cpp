@@ -4,6 +4,7 @@
 // a wrong table must never lead the vertex stage outside its arrays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -243,6 +244,85 @@ TEST(SharedCorners, AWrongTableIsReadOnlyInsideItsArrays) {
                 if (c.sameAsApart) expectSameOutcome(apart, drawn, what + ", " + std::to_string(threads) + " threads");
             }
         }
+}
+
+// The vertex stage keeps each object's numbering of its vertices from frame to frame and numbers a table again
+// only when it changes: a renderer that drew the scene before must draw each changed scene as a new renderer
+// does, whichever entries, objects or corners changed, even where the new table is wrong.
+TEST(SharedCorners, ATableChangedBetweenFramesIsNumberedAgain) {
+    using Change = std::function<void(Scene&)>;
+    struct Step {
+        const char* name;
+        Change change;
+    };
+    const auto everyCornerItsOwn = [](Scene& scene) {
+        std::vector<std::uint32_t>& table = scene.objects.back().sameAs;
+        for (size_t k = 0; k < table.size(); ++k) table[k] = static_cast<std::uint32_t>(k);
+    };
+    const Step steps[] = {
+        {"as built", [](Scene&) {}},
+        {"every corner its own", everyCornerItsOwn},
+        {"matched by their bits again", [](Scene& scene) { scene.objects.back().shareIdenticalCorners(); }},
+        // Corners of the later polygons move off the vertices they shared with the earlier ones.
+        {"matched again, the later polygons moved",
+         [](Scene& scene) {
+             SceneObject& grid = scene.objects.back();
+             for (size_t k = grid.vertices.size() / 2; k < grid.vertices.size(); ++k) grid.vertices[k].position.z += 0.05f;
+             grid.shareIdenticalCorners();
+         }},
+        // One corner of a shared vertex, and the first corner of another, stand for themselves.
+        {"two entries changed",
+         [](Scene& scene) {
+             std::vector<std::uint32_t>& table = scene.objects.back().sameAs;
+             for (size_t k = 0, changed = 0; k < table.size() && changed < 2; ++k)
+                 if (table[k] != k) {
+                     table[changed == 0 ? k : table[k]] = static_cast<std::uint32_t>(changed == 0 ? k : table[k]);
+                     ++changed;
+                 }
+         }},
+        {"every corner the first one",
+         [](Scene& scene) {
+             std::vector<std::uint32_t>& table = scene.objects.back().sameAs;
+             std::fill(table.begin(), table.end(), 0);
+         }},
+        {"table dropped", [](Scene& scene) { scene.objects.back().sameAs.clear(); }},
+        {"shading as OpenGL", [](Scene& scene) { scene.matchOpenGL = true; }},
+        {"shading as before", [](Scene& scene) { scene.matchOpenGL = false; }},
+        // The sharing grid is now the second object, and a second sharing grid the third.
+        {"objects before and after it",
+         [](Scene& scene) {
+             const SceneObject grid = scene.objects.back();
+             scene.objects.insert(scene.objects.begin(), scene.objects.front());
+             scene.construction.push();
+             scene.construction.translate(0.1f, 0.05f, 0.1f);
+             buildGrid(scene, 5);
+             scene.construction.pop();
+         }},
+        {"the first grid removed", [](Scene& scene) { scene.objects.erase(scene.objects.begin() + 1); }},
+    };
+    for (const int threads : {1, 2}) {
+        Scene scene;
+        initGridScene(scene, 12);
+        scene.beginObject();
+        buildSquare(scene, 0.3, 0.2);
+        std::swap(scene.objects.front(), scene.objects.back());
+        colourFromPositions(scene.objects.back());
+        scene.objects.back().shareIdenticalCorners();
+        buildPyramids(scene);
+        setupView(scene, startSpin, startTilt, 9.9f, width, height);
+        scene.simd = false;
+        BandRenderer kept(threads);
+        for (const Step& step : steps) {
+            step.change(scene);
+            FrameBuffer frame;
+            frame.resize(width, height);
+            kept.draw(scene, frame, {.colors = true, .records = true});
+            const size_t n = static_cast<size_t>(width) * height;
+            const Outcome drawn{{frame.colors(), frame.colors() + n * 3}, {frame.depth(), frame.depth() + n},
+                                frame.stats, {frame.records(), frame.records() + n}};
+            expectSameOutcome(draw(scene, threads), drawn, std::string(step.name) + ", " + std::to_string(threads) + " threads");
+        }
+    }
 }
 
 } // namespace
