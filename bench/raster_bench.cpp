@@ -260,7 +260,8 @@ BENCHMARK(BM_BandHeight)
     ->UseRealTime();
 
 // The work of a frame before any band is filled, on one thread: the vertex stage,
-// then which polygons reach which band and where they resume there. Args: grid
+// then which polygons reach which band (one thread needs no band starts: each
+// band hands its polygons on to the next). Args: grid
 // n (2 n^2 triangles), and 1 for the engine instead; at 480 x 480 in bands of
 // the one-thread height. Reported per triangle.
 void BM_BeforeBands(benchmark::State& state) {
@@ -285,11 +286,9 @@ void BM_BeforeBands(benchmark::State& state) {
     const BandRows bands{480, BandRenderer::oneThreadBandHeight};
     VertexStage stage;
     BandLists lists;
-    BandStarts starts;
     for (auto _ : state) {
         stage.run(setup);
         lists.run(stage.polygons(), bands);
-        starts.run(stage, lists);
         benchmark::DoNotOptimize(stage.polygons().data());
     }
     state.counters["s/triangle"] = benchmark::Counter(
