@@ -29,20 +29,13 @@ namespace rv {
 namespace HWY_NAMESPACE {
 #if HWY_TARGET != HWY_SCALAR
 
-// Red and green lie side by side: one 64-bit gather per half of the lanes fetches
-// both, and a gather costs by the element, so a texel costs two gathers' worth,
-// not three. The bits are those the three 32-bit gathers loaded; shuffles sort them.
+// Red and green of a texel lie side by side: gathered as a pair, a texel costs
+// two gathers' worth, not three.
 HWY_INLINE Rgb gather3(const float* base, VI index) {
-    const hn::Repartition<int64_t, DF> d64;
-    const hn::Repartition<uint64_t, DF> du64;
-    const uint64_t* pairs = reinterpret_cast<const uint64_t*>(base);
-    // Byte offsets, shifted in 64 bits: no texel index overflows there.
-    const auto low = hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::LowerHalf(dhi, index)));
-    const auto high = hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::UpperHalf(dhi, index)));
-    const VF lowPairs = hn::BitCast(df, hn::GatherOffset(du64, pairs, low));
-    const VF highPairs = hn::BitCast(df, hn::GatherOffset(du64, pairs, high));
-    return {hn::ConcatEven(df, highPairs, lowPairs), hn::ConcatOdd(df, highPairs, lowPairs),
-            hn::GatherIndex(df, base + 2, index)};
+    Rgb c;
+    gatherPairs(base, index, c.r, c.g);
+    c.b = hn::GatherIndex(df, base + 2, index);
+    return c;
 }
 
 // Texels at element index `index`: of level 0 where `atLevel0`, else of the pyramid.
