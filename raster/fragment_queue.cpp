@@ -103,9 +103,10 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
 }
 
 long FragmentQueue::plotScattered(const FrameView& view) const {
-    // The frame's storage read once, into locals: through the view, every store
-    // of a colour made the compiler load the pointers and the width again, a
-    // third of the plotting's time in batches of spans a fragment or two long.
+    // The frame's storage read once, into locals: through the view, the sink's
+    // possible call made the compiler load the pointers and the width again for
+    // every fragment, two fifths of the plotting's instructions in batches of
+    // spans a fragment or two long.
     float* const depth = view.depthRow(0);
     float* const colors = view.colorRow(0);
     const size_t width = static_cast<size_t>(view.width());
