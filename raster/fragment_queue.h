@@ -83,6 +83,10 @@ private:
     // mayShare for a row whose pending columns' bounds overlap [begin, end): whether their bits do.
     bool sharesColumns(int y, int begin, int end) const;
     void track();
+    // Stores the lit fragments of the batch, in the order they came (they have
+    // passed their depth tests), into `view`, which has neither sink nor
+    // records; returns how many it stored.
+    long plotScattered(const FrameView& view) const;
 
     FragmentBatch fragments;
     ShadedBatch shaded;

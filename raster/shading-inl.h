@@ -93,8 +93,16 @@ HWY_INLINE V3 bumpNormal(const BumpTable& m, VF s, VF t, const V3& normal, MF& l
     const VI c0 = clampIndex(x0, m.width), c1 = clampIndex(x1, m.width);
     const VI r0 = clampIndex(y0, m.height), r1 = clampIndex(y1, m.height);
     const VI w = hn::Set(di, m.width), channels = hn::Set(di, m.channels);
-    auto at = [&](VI col, VI rowIndex) { return hn::GatherIndex(df, m.heights, (rowIndex * w + col) * channels); };
-    const VF h00 = at(c0, r0), h10 = at(c1, r0), h01 = at(c0, r1), h11 = at(c1, r1);
+    VF h00, h10, h01, h11;
+    if (m.channels == 1 && hn::AllTrue(di, hn::Eq(c1, c0 + hn::Set(di, 1)))) {
+        // Both columns side by side in every lane (not at the map's last column,
+        // which clamps): each row's two heights come as one pair.
+        gatherPairs(m.heights, r0 * w + c0, h00, h10);
+        gatherPairs(m.heights, r1 * w + c0, h01, h11);
+    } else {
+        auto at = [&](VI col, VI rowIndex) { return hn::GatherIndex(df, m.heights, (rowIndex * w + col) * channels); };
+        h00 = at(c0, r0), h10 = at(c1, r0), h01 = at(c0, r1), h11 = at(c1, r1);
+    }
 
     const VF gx = constant(m.widthScale) * ((h11 - h01) * tn + (h10 - h00) * ft);
     const VF gy = constant(m.heightScale) * ((h01 - h00) * fs + (h11 - h10) * sn);

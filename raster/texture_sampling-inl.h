@@ -29,9 +29,13 @@ namespace rv {
 namespace HWY_NAMESPACE {
 #if HWY_TARGET != HWY_SCALAR
 
+// Red and green of a texel lie side by side: gathered as a pair, a texel costs
+// two gathers' worth, not three.
 HWY_INLINE Rgb gather3(const float* base, VI index) {
-    return {hn::GatherIndex(df, base, index), hn::GatherIndex(df, base + 1, index),
-            hn::GatherIndex(df, base + 2, index)};
+    Rgb c;
+    gatherPairs(base, index, c.r, c.g);
+    c.b = hn::GatherIndex(df, base + 2, index);
+    return c;
 }
 
 // Texels at element index `index`: of level 0 where `atLevel0`, else of the pyramid.

@@ -83,6 +83,23 @@ HWY_INLINE Wide widen(VF v) {
 HWY_INLINE VF narrow(VD lo, VD hi) { return hn::Combine(df, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo)); }
 HWY_INLINE VD roundToFloat(VD v) { return hn::PromoteTo(dd, hn::DemoteTo(dh, v)); }
 
+// The floats at base[index] and base[index + 1] of each lane, both read by one
+// 64-bit gather per half of the lanes: a gather costs by the element, so two
+// neighbours cost one 32-bit gather's worth, not two. The bits are the same loads';
+// shuffles sort them. Callers keep index + 1 inside the array.
+HWY_INLINE void gatherPairs(const float* base, VI index, VF& first, VF& second) {
+    const hn::Repartition<int64_t, DF> d64;
+    const hn::Repartition<uint64_t, DF> du64;
+    const uint64_t* pairs = reinterpret_cast<const uint64_t*>(base);
+    // Byte offsets, shifted in 64 bits: no index overflows there.
+    const auto low = hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::LowerHalf(dhi, index)));
+    const auto high = hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::UpperHalf(dhi, index)));
+    const VF lowPairs = hn::BitCast(df, hn::GatherOffset(du64, pairs, low));
+    const VF highPairs = hn::BitCast(df, hn::GatherOffset(du64, pairs, high));
+    first = hn::ConcatEven(df, highPairs, lowPairs);
+    second = hn::ConcatOdd(df, highPairs, lowPairs);
+}
+
 // ---- Vector3
 
 struct V3 {

@@ -10,8 +10,10 @@
 #include "raster/frame_buffer.h"
 #include "raster/frame_view.h"
 #include "raster/material.h"
+#include "raster/mip_pyramid.h"
 #include "raster/span.h"
 #include "raster/span_shading.h"
+#include "scene/texture.h"
 #include "raster_fixtures.h"
 
 namespace rv {
@@ -147,7 +149,23 @@ struct Mixture {
     double special = 0.2;
     // Each fragment's own colour in place of the material's diffuse one.
     bool vertexColors = false;
+    // A colour texture whose neighbouring texels and channels all differ: the
+    // square's tiles repeat their colours, and a lane that fetched a neighbour's
+    // texel, or green for red, would still match there.
+    bool distinctTexels = false;
 };
+
+// Every texel and channel its own value, with reduced levels.
+Texture distinctTexelTexture() {
+    Texture texture;
+    texture.allocate(61, 47, 3);
+    for (int y = 0; y < texture.height; ++y)
+        for (int x = 0; x < texture.width; ++x)
+            for (int k = 0; k < 3; ++k)
+                *texture.texel(x, y, k) = static_cast<float>((x * 7 + y * 13 + k * 101) % 251) / 251;
+    texture.pyramid = buildPyramid(texture);
+    return texture;
+}
 
 void PrintTo(const Mixture& m, std::ostream* out) { *out << m.name; }
 
@@ -172,6 +190,7 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
     frame.resize(64, 48);
     const FrameView view(frame, nullptr);
     const SceneObject& square = scene.objects[0];
+    const Texture distinct = distinctTexelTexture();
     std::mt19937 random(12345);
     auto pick = [&](float low, float high) {
         if (std::uniform_real_distribution<double>(0, 1)(random) < m.special) return specialValue(random);
@@ -185,6 +204,7 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
         // others whole and not, and the special values.
         material.shininess = round % 3 ? (round % 4 == 1 ? 0 : 100) : round % 2 ? std::round(pick(-3, 300)) : pick(-3, 300);
         if (!m.colorTexture) material.colorTexture = nullptr;
+        if (m.distinctTexels) material.colorTexture = &distinct;
         if (!m.bumpMap) material.bumpMap = nullptr;
         material.vertexColors = m.vertexColors;
         const SpanShading span{scene, view, {eye.x, eye.y, eye.z}, material,
@@ -236,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Mixtures,
                                            Mixture{"mostlySpecial", true, true, true, 2, 0.7},
                                            Mixture{"vertexColours", true, false, true, 2, 0.2, true},
                                            // The texel wins over the vertex colour.
-                                           Mixture{"vertexColoursUnderATexture", true, true, false, 1, 0.2, true}),
+                                           Mixture{"vertexColoursUnderATexture", true, true, false, 1, 0.2, true},
+                                           Mixture{"distinctTexels", true, true, true, 1, 0.1, false, true},
+                                           Mixture{"distinctTexelsMipmappingOff", false, true, true, 1, 0.1, false, true}),
                          [](const ::testing::TestParamInfo<Mixture>& info) { return std::string(info.param.name); });
 
 } // namespace
