@@ -100,17 +100,26 @@ void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right
     };
     const Groups first = groups(left);
     const Groups last = groups(right);
-    const Lanes4 perColumn = Lanes4::all(1 / n);
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(n);
     Groups step;
-    if ((std::bit_cast<std::uint32_t>(n) & 0x7fffffu) == 0) {
+    if ((bits & 0x7fffffu) == 0) {
+        // The reciprocal of a whole power of two from 1 up made from its exponent, the same
+        // value as 1 / n: most spans of a small triangle are one, two or four columns wide,
+        // and the division was the one their set-up waited on.
+        const float reciprocal = bits >= 0x3f800000u && bits < 0x7f000000u ? std::bit_cast<float>(0x7f000000u - bits) : 1 / n;
+        const Lanes4 perColumn = Lanes4::all(reciprocal);
         step = {(last.g0 - first.g0) * perColumn, (last.g1 - first.g1) * perColumn,
                 (last.g2 - first.g2) * perColumn, (last.g3 - first.g3) * perColumn};
-    } else {
-        const Lanes4 by = Lanes4::all(n);
+    } else if (colors) {
+        const Lanes4 by = Lanes4::all(n), perColumn = Lanes4::all(1 / n);
         // The colour group, the last two lanes of the third group and the fourth, by the reciprocal.
         const Lanes4 divided = (last.g2 - first.g2) / by, scaled = (last.g2 - first.g2) * perColumn;
         step = {(last.g0 - first.g0) / by, (last.g1 - first.g1) / by,
                 {__builtin_shufflevector(divided.v, scaled.v, 0, 1, 6, 7)}, (last.g3 - first.g3) * perColumn};
+    } else {
+        // Without colours the lanes past the column are never stepped: no reciprocal to wait for.
+        const Lanes4 by = Lanes4::all(n);
+        step = {(last.g0 - first.g0) / by, (last.g1 - first.g1) / by, (last.g2 - first.g2) / by, zero};
     }
     const Lanes4 one = Lanes4::all(1);
     step.g2 = {__builtin_shufflevector(step.g2.v, one.v, 0, 4, 2, 3)};
