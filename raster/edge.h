@@ -80,6 +80,13 @@ struct Edge {
         addLanes(value + 4, dValue + 4);
         if (slots > slot::plainCount) addLanes(value + 8, dValue + 8);
     }
+    // step() for an edge the caller knows has no colour slots (slots is
+    // slot::plainCount): a run of rows asks once, not twice a row.
+    void stepPlain() {
+        x += dxdy;
+        addLanes(value, dValue);
+        addLanes(value + 4, dValue + 4);
+    }
     // Advances by n rows at once; n holds a whole number.
     void stepBy(float n);
 };

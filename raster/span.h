@@ -47,12 +47,13 @@ void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, con
 // call into the whole of span filling for it cost more than the rest of the test.
 inline bool spanColumns(const Edge& left, const Edge& right, int& start, int& end) {
     // spanColumn's conversion, both ends at once: an ordinary column (NaN fails the
-    // test) needs no other look at either end.
-    constexpr double limit = (1 << 30) - 1;
-    const double l = static_cast<double>(left.x) + 0.5, r = static_cast<double>(right.x) + 0.5;
-    if (__builtin_fabs(l) < limit && __builtin_fabs(r) < limit) {
-        start = static_cast<int>(l);
-        end = static_cast<int>(r);
+    // test) needs no other look at either end. Tested on the floats, both tests
+    // before one branch: |x| < 2^30 holds exactly where |x + 0.5| < 2^30 - 1 does,
+    // as no float lies strictly between 2^30 - 64 and 2^30.
+    constexpr float limit = 1 << 30;
+    if ((__builtin_fabsf(left.x) < limit) & (__builtin_fabsf(right.x) < limit)) {
+        start = static_cast<int>(static_cast<double>(left.x) + 0.5);
+        end = static_cast<int>(static_cast<double>(right.x) + 0.5);
         return start != end;
     }
     // Edges through the eye plane can reach a row with x = inf - inf.

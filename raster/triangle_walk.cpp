@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "raster/span.h"
@@ -107,16 +108,28 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
             // dropped, up to the next corner or join. Decided once for the whole run
             // of rows, not row by row.
             const int runEnd = std::min({joinRow, std::min(active.edge[0]->yEnd, active.edge[1]->yEnd) + 1, stop});
-            const auto stepBoth = [&] {
-                active.edge[0]->step();
-                active.edge[1]->step();
-                if (active.edge[1]->x < active.edge[0]->x) std::swap(active.edge[0], active.edge[1]);
+            // Without colours (most models) both sides' slots are known once for the run.
+            const auto walkRun = [&](auto plain) {
+                const auto stepBoth = [&] {
+                    if constexpr (decltype(plain)::value) {
+                        active.edge[0]->stepPlain();
+                        active.edge[1]->stepPlain();
+                    } else {
+                        active.edge[0]->step();
+                        active.edge[1]->step();
+                    }
+                    if (active.edge[1]->x < active.edge[0]->x) std::swap(active.edge[0], active.edge[1]);
+                };
+                for (const int walked = std::min(runEnd, std::max(from, r)); r < walked; ++r) stepBoth();
+                for (; r < runEnd; ++r) {
+                    stepBoth();
+                    row(r, active.edge, 2);
+                }
             };
-            for (const int walked = std::min(runEnd, std::max(from, r)); r < walked; ++r) stepBoth();
-            for (; r < runEnd; ++r) {
-                stepBoth();
-                row(r, active.edge, 2);
-            }
+            if (active.edge[0]->slots == slot::plainCount && active.edge[1]->slots == slot::plainCount)
+                walkRun(std::true_type{});
+            else
+                walkRun(std::false_type{});
             continue;
         }
         size_t kept = 0;

@@ -330,6 +330,35 @@ TEST(SpanBoundSweep, NeverHidesAFragmentThatPasses) {
     }
 }
 
+// The walks' quick column test against spanColumn end by end, on every pair of
+// ends from a table around where the quick test hands over to the careful one
+// (|x| near 2^30) and through NaN and infinities: a wrong hand-over clamps or
+// wraps a far column and draws a span across the frame, or one a NaN end should drop.
+TEST(SpanColumns, AgreesWithSpanColumnAtEveryEnd) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::ldexp(1.0f, 30);
+    const float ends[] = {0.0f, -0.0f, 0.5f, -0.5f, std::nextafter(0.5f, 0.0f), -0.49999997f, 1.5f, 2.5f, 639.5f,
+                          std::nextafter(big, 0.0f), big, std::nextafter(big, inf), -std::nextafter(big, 0.0f), -big,
+                          -std::nextafter(big, inf), 3e9f, -3e9f, std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(), inf, -inf, std::nanf("")};
+    for (const float l : ends)
+        for (const float r : ends) {
+            Edge left{}, right{};
+            left.x = l;
+            right.x = r;
+            int start = 7, end = 7;
+            const bool filled = spanColumns(left, right, start, end);
+            if (std::isnan(l) || std::isnan(r)) {
+                EXPECT_FALSE(filled) << l << " to " << r;
+                continue;
+            }
+            const int wantStart = spanColumn(l), wantEnd = spanColumn(r);
+            EXPECT_EQ(filled, wantStart != wantEnd) << l << " to " << r;
+            EXPECT_EQ(start, wantStart) << l << " to " << r;
+            EXPECT_EQ(end, wantEnd) << l << " to " << r;
+        }
+}
+
 } // namespace
 
 } // namespace rv

@@ -70,7 +70,7 @@ protected:
             const Edge &fast = kept[true][i], &general = kept[false][i];
             bool same = fast.yStart == general.yStart && fast.yEnd == general.yEnd && sameBits(fast.x, general.x) &&
                         sameBits(fast.dxdy, general.dxdy);
-            for (int c = 0; c < slot::plainCount; ++c)
+            for (int c = 0; c < outline.slots; ++c)
                 same = same && sameBits(fast.value[c], general.value[c]) && sameBits(fast.dValue[c], general.dValue[c]);
             EXPECT_TRUE(same) << what << ": kept edge " << i << " differs";
         }
@@ -105,20 +105,25 @@ protected:
 TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
     const TriangleCase& c = GetParam();
     VertexMaker v;
-    // Packed as the vertex stage keeps them.
-    std::vector<float> corners;
-    for (const auto& [x, y, z] : c.corners) {
-        const ScreenVertex& corner = v.at(x, y, z, {x, y, 1});
-        corners.insert(corners.end(), {corner.x, corner.y});
-        corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
-    }
-    // Both ways round the loop (the side order decides ties), and links that do
-    // not close a loop, as a scene may hand over.
-    const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
-    for (const auto& links : linkings) {
-        const Outline outline{corners.data(), links.data(), 3, slot::plainCount};
-        expectAlike(outline, "links " + std::to_string(links[0]) + std::to_string(links[1]) +
-                                 std::to_string(links[2]));
+    // With and without colour slots: a run between corners steps the two kinds
+    // apart, and a colour lane stepped or left behind shows in the kept edges.
+    for (const int slots : {slot::plainCount, slot::count}) {
+        // Packed as the vertex stage keeps them.
+        std::vector<float> corners;
+        for (const auto& [x, y, z] : c.corners) {
+            const ScreenVertex& corner = v.at(x, y, z, {x, y, 1});
+            corners.insert(corners.end(), {corner.x, corner.y});
+            corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
+            if (slots > slot::plainCount) corners.insert(corners.end(), {0.25f, x * 0.01f, y * 0.03f, 1});
+        }
+        // Both ways round the loop (the side order decides ties), and links that do
+        // not close a loop, as a scene may hand over.
+        const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
+        for (const auto& links : linkings) {
+            const Outline outline{corners.data(), links.data(), 3, slots};
+            expectAlike(outline, "slots " + std::to_string(slots) + ", links " + std::to_string(links[0]) +
+                                     std::to_string(links[1]) + std::to_string(links[2]));
+        }
     }
 }
 
