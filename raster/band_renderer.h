@@ -46,11 +46,17 @@ public:
     // costs the same. 64 rows of depth and colour at 1920 columns are 2 MB,
     // still in the cache between the band's clear and its drawing.
     static constexpr int oneThreadBandHeight = 64;
-    // On several threads, bands are drawn in runs of this many, one after the
-    // other on one thread, each band handing its polygons on to the next: only a
-    // run's first band needs the band starts, whose walks of the tall polygons cost
-    // the engine at 1920 x 1080 on two threads a twentieth of its frame.
-    static constexpr int bandsPerRun = 3;
+    // On several threads, bands are drawn in runs of up to this many, one after
+    // the other on one thread, each band handing its polygons on to the next:
+    // only a run's first band needs the band starts, whose walks of the tall
+    // polygons cost the engine at 1920 x 1080 on two threads a twentieth of its
+    // frame. Runs of two took the engine there 6 % less time than single bands
+    // and the square at the start-up view no more; runs of three took the square
+    // at the start-up view a third more (its work sits in a few rows). Shorter
+    // runs where the frame has fewer than eight a thread: two bands of 540 rows in
+    // one run left a thread idle, and fifteen runs of a grid of small triangles
+    // at 480 x 480 left one for a fifteenth of the frame.
+    static constexpr int bandsPerRun = 2;
 
     // 1 <= threads <= maxThreads: bands of oneThreadBandHeight rows on one
     // thread; on more, a bandsPerFrame-th of the frame's rows, at least
