@@ -43,9 +43,8 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     const size_t bands = static_cast<size_t>(bandRows.count());
     // Runs of bands, each drawn in order by one thread and handed on from band to
     // band; only a run's first band takes its polygons from the band starts. One
-    // thread draws all bands as one run and needs none.
-    // Several threads keep at least eight runs a thread: with fewer, the runs of a frame whose work sits in a
-    // few rows, or lies evenly over an odd number of runs, left a thread idle.
+    // thread draws all bands as one run and needs none; several keep at least
+    // eight runs a thread (see bandsPerRun).
     const int perRun = std::clamp(static_cast<int>(bands) / (8 * threadCount), 1, bandsPerRun);
     const size_t run = workers ? static_cast<size_t>(perRun) : bands;
     if (workers) starts.run(vertexStage, lists, workers.get(), perRun);

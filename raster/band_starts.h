@@ -13,7 +13,8 @@ namespace rv {
 class BandWorkers;
 
 // Each polygon's edges walked once per frame, keeping the active edge list at
-// the first row of every band it reaches above its own first band: a band
+// the first row of every run's first band it reaches above its own first band
+// (the other bands take theirs from the band below, BandCarry): such a band
 // then scans the polygon from there instead of walking all the rows below it
 // again (the same additions in the same order, so the same bits), which cost
 // bands of a tall polygon as much as filling it.
