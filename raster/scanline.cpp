@@ -133,6 +133,7 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
     if (rows.begin >= end) return;
     const int stop = startWalk(sides, end, scratch, resume);
     ActiveEdgeList& list = scratch.list;
+    const PolygonSpans polygon(setup, frame, material, place, gradients);
     // Rows below `rows` are advanced too, only not filled: a jump straight to the first row would
     // round the edges' values differently, and their order on it depends on every re-sort before.
     for (int r = list.row + 1; r < stop; ++r) {
@@ -142,8 +143,7 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
             const Edge &left = *list.active[i - 1], &right = *list.active[i];
             int xStart, xEnd;
             if (spanColumns(left, right, xStart, xEnd))
-                fillSpanColumns(setup, frame, list.row, left, right, xStart, xEnd, material,
-                                spanOrigin(list.row, static_cast<int>(i / 2), place), gradients);
+                fillSpanColumns(polygon, {list.row, static_cast<int>(i / 2)}, left, right, {xStart, xEnd});
         }
     }
     if (carry)

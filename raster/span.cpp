@@ -38,36 +38,39 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
 // its own, flushed before it returns. Kept apart so that the queue's storage
 // is no part of the ordinary call's stack frame. A span never meets its own
 // fragments, so the queue tracks no rows, and allocates nothing.
-[[gnu::noinline]] void fillSpanAlone(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
-                                     const Edge& right, int xStart, int xEnd, const ShadedMaterial& material,
-                                     const SpanOrigin& origin, const ScreenGradients& gradients) {
+[[gnu::noinline]] void fillSpanAlone(const PolygonSpans& polygon, SpanPlace place, const Edge& left,
+                                     const Edge& right, ColumnRange columns) {
     FragmentQueue queue;
-    queue.start({y, y}, 0);
-    fillSpanColumns(setup, frame.queuedIn(queue), y, left, right, xStart, xEnd, material, origin, gradients);
+    queue.start({place.row, place.row}, 0);
+    const PolygonSpans queued(polygon.setup, polygon.frame.queuedIn(queue), polygon.material, polygon.place,
+                              polygon.gradients);
+    fillSpanColumns(queued, place, left, right, columns);
     queue.flush();
 }
 
 // fillSpanColumns for a span with fragments in [xFirst, end) that may pass
 // their depth test. Kept apart so that a hidden span pays for none of its
 // set-up, nor for saving the registers it needs.
-[[gnu::noinline]] void fillVisibleSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left,
-                                       const Edge& right, int xStart, int xEnd, int end,
-                                       const ShadedMaterial& shadedMaterial, const SpanOrigin& origin,
-                                       const ScreenGradients& gradients) {
+[[gnu::noinline]] void fillVisibleSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left,
+                                       const Edge& right, ColumnRange columns, int end) {
+    const FrameSetup& setup = polygon.setup;
+    const FrameView& frame = polygon.frame;
+    const ShadedMaterial& shadedMaterial = polygon.material;
+    const ScreenGradients& gradients = polygon.gradients;
+    const int y = place.row;
+    const int xStart = columns.begin;
+    const int xEnd = columns.end;
     FragmentQueue& queue = *frame.queue();
     const float n = static_cast<float>(xEnd - xStart);
     const int rowEnd = std::min(xEnd, frame.width());
     const int xFirst = std::max(xStart, 0);
     const float* const depthRow = frame.depthRow(y);
-    const bool centreDepth = setup.options.matchOpenGL && gradients.exact;
+    const bool centreDepth = polygon.centreDepth;
     // Pending fragments of the visible columns are plotted before any of them is depth-tested.
     queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, end);
     frame.markDrawn(y, xFirst, end);
     frame.beginSpan();
     frame.stats().fragmentsCovered += rowEnd - xFirst;
-    // A sink takes the span's points inside its bracket, and the "as OpenGL"
-    // shading reads this polygon's planes: both are shaded span by span.
-    const bool spanBySpan = frame.output() || setup.options.matchOpenGL;
 
     // Every value steps across the span by its own difference over the n columns.
     const bool colors = shadedMaterial.material.vertexColors;
@@ -87,6 +90,7 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     SpanShading& shading = queue.spanShading();
     if (!simd) shading.row = {row, dsdx, dtdx};
     FragmentBatch& batch = queue.batch();
+    const SpanOrigin origin = spanOrigin(y, place.pair, polygon.place);
     // Counted in a local and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
     long plottedCount = 0;
@@ -142,37 +146,44 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
         }
         queue.commit(kept - tail, y, first, count);
     }
-    if (spanBySpan) queue.flush();
+    if (polygon.spanBySpan) queue.flush();
     frame.endSpan();
     frame.stats().fragmentsPlotted += plottedCount;
 }
 
+// A span with no fragment that can pass, counted, for a view with a sink: it
+// opens its bracket all the same. Kept apart so that the ordinary hidden span
+// makes no call that needs registers saved.
+[[gnu::noinline]] void hiddenSpanToSink(const FrameView& frame, long covered) {
+    frame.beginSpan();
+    frame.stats().fragmentsCovered += covered;
+    frame.endSpan();
+}
+
 } // namespace
 
-void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-                     int xStart, int xEnd, const ShadedMaterial& shadedMaterial, const SpanOrigin& origin,
-                     const ScreenGradients& gradients) {
-    if (!frame.queue())
-        return fillSpanAlone(setup, frame, y, left, right, xStart, xEnd, shadedMaterial, origin, gradients);
-    const int rowEnd = std::min(xEnd, frame.width());
-    const int xFirst = std::max(xStart, 0);
+void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                     ColumnRange columns) {
+    const FrameView& frame = polygon.frame;
+    if (!frame.queue()) return fillSpanAlone(polygon, place, left, right, columns);
+    const int rowEnd = std::min(columns.end, frame.width());
+    const int xFirst = std::max(columns.begin, 0);
     // Depth first: the hidden end of a span, often all of it, costs one look at
-    // each depth there and none of the rest of the set-up.
-    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
-    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
-    // meet swap places along their seam. Those depths are not the edges' line.
+    // each depth there and none of the rest of the set-up. Depths at pixel
+    // centres are not the edges' line: those spans are tested fragment by fragment.
     int end = rowEnd;
-    if (xFirst < rowEnd && !(setup.options.matchOpenGL && gradients.exact))
-        end = xFirst + visibleColumns(left.value[slot::depth], right.value[slot::depth], xEnd - xStart,
-                                      frame.depthRow(y) + xFirst, rowEnd - xFirst);
-    if (xFirst < end)
-        return fillVisibleSpan(setup, frame, y, left, right, xStart, xEnd, end, shadedMaterial, origin, gradients);
+    if (xFirst < rowEnd && !polygon.centreDepth)
+        end = xFirst + visibleColumns(left.value[slot::depth], right.value[slot::depth], columns.end - columns.begin,
+                                      frame.depthRow(place.row) + xFirst, rowEnd - xFirst);
+    if (xFirst < end) return fillVisibleSpan(polygon, place, left, right, columns, end);
     // Hidden behind the depths stored, which the fragments still waiting in the
     // queue can only lower: it stays hidden whether they are plotted first or
     // not, so they go on waiting. Half the spans of a model are wholly hidden,
     // and flushing for them cut the batches short.
+    const long covered = xFirst < rowEnd ? rowEnd - xFirst : 0;
+    if (frame.output()) return hiddenSpanToSink(frame, covered);
     frame.beginSpan();
-    if (xFirst < rowEnd) frame.stats().fragmentsCovered += rowEnd - xFirst;
+    frame.stats().fragmentsCovered += covered;
     frame.endSpan();
 }
 

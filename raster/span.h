@@ -6,6 +6,7 @@
 #include "raster/edge.h"
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
+#include "raster/inspection_record.h"
 #include "raster/pixel_index.h"
 #include "raster/texture_gradients.h"
 
@@ -14,32 +15,65 @@ namespace rv {
 // The bump scale that span filling hands to bumpNormal.
 constexpr float bumpScale = 0.05f;
 
-// Shades and plots the pixels of row y in the half-open column range from the
-// left edge's x to the right edge's x (each rounded), clipped to the frame's
-// columns. A fragment is depth-tested before it is shaded, and only one that
-// passes is shaded: shading never changes a fragment's depth, so this gives the
-// picture of shading every fragment first, without paying for the hidden ones.
+// What every span of one polygon shares, made once before its rows: a span's
+// call then carries only its own values. Passed as ten arguments per span, most
+// of them the same for all of a polygon's spans, they cost about as much to set
+// up as a hidden span's whole depth test.
+struct PolygonSpans {
+    PolygonSpans(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
+                 PolygonPlace place, const ScreenGradients& gradients)
+        : setup(setup), frame(frame), material(material), gradients(gradients), place(place),
+          centreDepth(setup.options.matchOpenGL && gradients.exact),
+          spanBySpan(frame.output() || setup.options.matchOpenGL) {}
+
+    const FrameSetup& setup;
+    // A copy, so that a span reads the frame's storage at a fixed place beside the
+    // rest, not through a second pointer.
+    FrameView frame;
+    const ShadedMaterial& material;
+    // The polygon's planes, read only by the "as OpenGL" shading: it depth-tests
+    // and shades each fragment at its pixel's centre. Borrowed: they must outlive this.
+    const ScreenGradients& gradients;
+    // Its object and polygon name where the fragments came from, in the frame's records.
+    PolygonPlace place;
+    // The "as OpenGL" shading depth-tests each fragment at its pixel's centre, as
+    // OpenGL does: with depths from the pixel's corner, two surfaces that nearly
+    // meet swap places along their seam. Those depths are not the edges' line.
+    bool centreDepth;
+    // A sink takes the span's points inside its bracket, and the "as OpenGL"
+    // shading reads this polygon's planes: both are shaded span by span.
+    bool spanBySpan;
+};
+
+// Where a span lies: its row, and its pair on that row (0 for the leftmost),
+// which with the polygon tells it from its neighbours in the records (spanTag()).
+struct SpanPlace {
+    int row = 0;
+    int pair = 0;
+};
+
+// Shades and plots the pixels of the span's row in the half-open column range
+// from the left edge's x to the right edge's x (each rounded), clipped to the
+// frame's columns. A fragment is depth-tested before it is shaded, and only one
+// that passes is shaded: shading never changes a fragment's depth, so this gives
+// the picture of shading every fragment first, without paying for the hidden ones.
 // Where the frame's view has a queue (FrameView::queue()), the fragments that
 // pass wait there, to be shaded and plotted with those of later spans when it
 // is full, the material changes, a later span may share their pixels, or its
 // owner flushes it; without one, the span's own are plotted before it returns.
 // A fragment without lighting (zero normal, at the eye or a light) is dropped
 // and leaves its pixel as it was. A non-empty span opens one bracket on the
-// frame's output, even when clipping leaves no pixel in it. `origin` goes into
-// the frame's records: its tag tells this span from its neighbours (spanTag()),
-// its object and polygon name where the fragments came from. `gradients`, the
-// polygon's planes, are read only by the "as OpenGL" shading: it depth-tests and
-// shades each fragment at its pixel's centre.
-void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-              const ShadedMaterial& material, const SpanOrigin& origin = {}, const ScreenGradients& gradients = {});
+// frame's output, even when clipping leaves no pixel in it.
+void fillSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right);
 
 // The column an edge at x puts a span's end at: the nearest, halves going up.
 inline int spanColumn(float x) { return truncateToIndex(static_cast<double>(x) + 0.5); }
 
-// fillSpan for a span from column xStart to xEnd, xStart != xEnd, of the edges' columns.
-void fillSpanColumns(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-                     int xStart, int xEnd, const ShadedMaterial& material, const SpanOrigin& origin,
-                     const ScreenGradients& gradients);
+// fillSpan for a span over `columns`, begin != end, of the edges' columns. The
+// two ends travel together, and the row with the pair, so that every value of
+// the call goes in a register.
+void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                     ColumnRange columns);
 
 // The columns [start, end) of the span from edge `left` to edge `right` on a row;
 // false for an empty one, where span filling has nothing to do. Told apart here,
@@ -63,11 +97,9 @@ inline bool spanColumns(const Edge& left, const Edge& right, int& start, int& en
     return start != end;
 }
 
-inline void fillSpan(const FrameSetup& setup, const FrameView& frame, int y, const Edge& left, const Edge& right,
-                     const ShadedMaterial& material, const SpanOrigin& origin, const ScreenGradients& gradients) {
+inline void fillSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right) {
     int xStart, xEnd;
-    if (spanColumns(left, right, xStart, xEnd))
-        fillSpanColumns(setup, frame, y, left, right, xStart, xEnd, material, origin, gradients);
+    if (spanColumns(left, right, xStart, xEnd)) fillSpanColumns(polygon, place, left, right, {xStart, xEnd});
 }
 
 } // namespace rv

@@ -156,6 +156,7 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
 bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
                   const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
                   const ScanResume* resume, std::vector<Edge>* carry) {
+    const PolygonSpans polygon(setup, frame, material, place, gradients);
     return walkTriangle(outline, std::min(rows.end, frame.height()), rows.begin, resume,
                         [&](int r, Edge* const* active, size_t count) {
                             for (size_t i = 1; i < count; i += 2) {
@@ -164,8 +165,7 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
                                 // The origin only for a span that is filled: built before the
                                 // test, it cost a tenth of the walk's instructions.
                                 if (spanColumns(left, right, xStart, xEnd))
-                                    fillSpanColumns(setup, frame, r, left, right, xStart, xEnd, material,
-                                                    spanOrigin(r, static_cast<int>(i / 2), place), gradients);
+                                    fillSpanColumns(polygon, {r, static_cast<int>(i / 2)}, left, right, {xStart, xEnd});
                             }
                         },
                         carry);

@@ -47,7 +47,9 @@ void scanPolygon(std::vector<Edge>& edges, const Scene& scene, FrameBuffer& fram
 void fillSpan(const Scene& scene, FrameBuffer& frame, PixelSink* sink, int y, const Edge& left, const Edge& right,
               const Material& material) {
     const FrameSetup setup(scene, frame.width(), frame.height());
-    fillSpan(setup, FrameView(frame, sink), y, left, right, shadedMaterial(setup, material));
+    const ShadedMaterial shaded = shadedMaterial(setup, material);
+    const ScreenGradients noPlanes{};
+    fillSpan(PolygonSpans(setup, FrameView(frame, sink), shaded, {}, noPlanes), {y, 0}, left, right);
 }
 
 } // namespace rv
