@@ -126,7 +126,9 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
             }
             continue;
         }
-        if (count < shortSpan)
+        if (count < shortSpan && x == end)
+            stepSpanEnd(stepping, count, batch, tail, colors);
+        else if (count < shortSpan)
             stepSpanScalar(stepping, count, batch, tail, colors);
         else
             stepSpanSimd(stepping, count, batch, tail, colors);

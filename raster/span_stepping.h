@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "raster/edge.h"
 #include "raster/float_lanes.h"
@@ -146,6 +147,28 @@ void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right
 // are written up to the next multiple of 16 past tail + count (those extra
 // entries undefined); `stepping` ends advanced by exactly count steps.
 void stepSpanScalar(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
+
+// stepSpanScalar's stores for the last fragments of a span, fewer than
+// shortSpan of them, inline: the same values in the same lanes, but `stepping`
+// is left as it was, as nothing reads it after a span's last fragment. Most
+// spans of a small triangle are one or two fragments, and the call, the steps
+// past the last fragment and their stores back made up a third of their stepping.
+inline void stepSpanEnd(const SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
+    float* const first = batchLane(batch, 0) + tail;
+    auto step = [&]<size_t... c>(std::index_sequence<c...>) {
+        float value[] = {stepping.value[c]...};
+        ((first[c * batchRoom] = value[c]), ...);
+        if (count == 1) return;
+        // In locals, as in stepSpanScalar: read back after each store, they cost a load each.
+        const float by[] = {stepping.step[c]...};
+        for (int i = 1; i < count; ++i)
+            ((value[c] += by[c], first[c * batchRoom + static_cast<size_t>(i)] = value[c]), ...);
+    };
+    if (colors)
+        step(std::make_index_sequence<steppedColorCount>{});
+    else
+        step(std::make_index_sequence<steppedCount>{});
+}
 
 // The same bits in vector lanes: one addition per fragment for all values at
 // once, turned into the per-value arrays by an in-register transpose. Fewer

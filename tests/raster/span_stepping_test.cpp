@@ -65,6 +65,37 @@ TEST(SpanStepping, MatchesTheScalarStepsOnEveryTarget) {
         }
 }
 
+// A span's last few fragments, stepped inline: the scalar steps' bits in each
+// of them, at the end of a batch too, and nothing written outside their lanes
+// (the colour arrays of a polygon without colours included).
+TEST(SpanStepping, EndsAShortSpanAsTheScalarSteps) {
+    for (const bool colors : {false, true})
+        for (int count = 1; count < shortSpan; ++count)
+            for (const int tail : {0, 5, shadingBatch - count}) {
+                std::mt19937 random(static_cast<unsigned>(31 + count));
+                SpanStepping scalar = someStepping(random);
+                const SpanStepping before = scalar;
+                FragmentBatch expected, got;
+                for (int c = 0; c < steppedColorCount; ++c) {
+                    std::fill_n(batchLane(expected, c), batchRoom, -7.0f);
+                    std::fill_n(batchLane(got, c), batchRoom, -7.0f);
+                }
+                stepSpanScalar(scalar, count, expected, tail, colors);
+                stepSpanEnd(before, count, got, tail, colors);
+                const int values = colors ? steppedColorCount : steppedCount;
+                for (int c = 0; c < steppedColorCount; ++c) {
+                    const float* want = batchLane(expected, c);
+                    const float* have = batchLane(got, c);
+                    ASSERT_EQ(std::memcmp(want + tail, have + tail, sizeof(float) * (c < values ? count : 0)), 0)
+                        << "value " << c << ", " << count << " after " << tail << ", colours " << colors;
+                    for (int i = 0; i < batchRoom; ++i) {
+                        if (c < values && i >= tail && i < tail + count) continue;
+                        ASSERT_EQ(have[i], -7.0f) << "slot " << c << ", entry " << i << " written, colours " << colors;
+                    }
+                }
+            }
+}
+
 // Without vertex colours nothing is written to the colour arrays, nor before
 // the fragments that already wait: a polygon without colours pays for none of
 // those stores, and no waiting fragment is overwritten.
