@@ -55,25 +55,25 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
                                        const Edge& right, ColumnRange columns, int end) {
     const FrameSetup& setup = polygon.setup;
     const FrameView& frame = polygon.frame;
-    const ShadedMaterial& shadedMaterial = polygon.material;
-    const ScreenGradients& gradients = polygon.gradients;
     const int y = place.row;
-    const int xStart = columns.begin;
-    const int xEnd = columns.end;
     FragmentQueue& queue = *frame.queue();
-    const float n = static_cast<float>(xEnd - xStart);
-    const int rowEnd = std::min(xEnd, frame.width());
-    const int xFirst = std::max(xStart, 0);
-    const float* const depthRow = frame.depthRow(y);
-    const bool centreDepth = polygon.centreDepth;
-    // Pending fragments of the visible columns are plotted before any of them is depth-tested.
-    queue.prepare(setup, frame, shadedMaterial, gradients, y, xFirst, end);
+    const int xFirst = std::max(columns.begin, 0);
+    // Pending fragments of the visible columns are plotted before any of them is
+    // depth-tested. First, before anything else is worked out: little then lives
+    // across its calls, which saved and restored the span's set-up on the stack.
+    queue.prepare(setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
     frame.markDrawn(y, xFirst, end);
     frame.beginSpan();
-    frame.stats().fragmentsCovered += rowEnd - xFirst;
+    frame.stats().fragmentsCovered += std::min(columns.end, frame.width()) - xFirst;
+
+    const int xStart = columns.begin;
+    const float n = static_cast<float>(columns.end - xStart);
+    const float* const depthRow = frame.depthRow(y);
+    const bool centreDepth = polygon.centreDepth;
+    const ScreenGradients& gradients = polygon.gradients;
 
     // Every value steps across the span by its own difference over the n columns.
-    const bool colors = shadedMaterial.material.vertexColors;
+    const bool colors = polygon.material.material.vertexColors;
     const bool simd = setup.options.simd;
     SpanStepping stepping;
     int x = xFirst;
@@ -90,7 +90,6 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     SpanShading& shading = queue.spanShading();
     if (!simd) shading.row = {row, dsdx, dtdx};
     FragmentBatch& batch = queue.batch();
-    const SpanOrigin origin = spanOrigin(y, place.pair, polygon.place);
     // Counted in a local and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
     long plottedCount = 0;
@@ -122,7 +121,8 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
                 if (!shaded.lit[i]) continue;
                 frame.storePixel(first + i, y, batch.z[i], shaded.colorAt(i));
                 ++plottedCount;
-                if (shading.record) frame.keepRecord(first + i, y, shaded.recordAt(i, origin));
+                if (shading.record)
+                    frame.keepRecord(first + i, y, shaded.recordAt(i, spanOrigin(y, place.pair, polygon.place)));
             }
             continue;
         }
@@ -137,6 +137,7 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
         // shaded. No fragment of these pixels waits (prepare() saw to that), and the
         // columns of a span differ, so nothing stored before plotting can change the answer.
         int kept = tail;
+        const SpanOrigin origin = shading.record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
         for (int i = tail; i < tail + count; ++i) {
             if (!(batch.z[i] < depthRow[first + i - tail])) continue;
             if (kept != i) moveFragment(batch, i, kept);
