@@ -84,20 +84,35 @@ void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right
     const Lanes4 x = Lanes4::all(static_cast<float>(column));
     // An edge's values in span slots, four at a time: depth and s, t, 1/w over w;
     // the normal and the per-row step of s/w; that of t/w, the column and the
-    // first two colours; the last two colours. Without colours the third group of
-    // an edge's values is never written.
+    // first two colours; the last two colours. Without colours the colour lanes
+    // are zero and the third group of an edge's values is never read. Every
+    // shuffle takes its first two lanes from one vector and its last two from
+    // another, which the baseline instruction set does in one instruction:
+    // others went through the stack or the integer registers, lane by lane.
     struct Groups {
         Lanes4 g0, g1, g2, g3;
     };
     auto groups = [&](const Edge& edge) {
         const Lanes4 second = Lanes4::load(edge.value + 4), rowSteps = Lanes4::load(edge.dValue);
-        const Lanes4 third = colors ? Lanes4::load(edge.value + 8) : zero;
-        const Lanes4::Native stepAndColumn = __builtin_shufflevector(rowSteps.v, x.v, 2, 4, 2, 4);
-        const Lanes4::Native firstColors = __builtin_shufflevector(second.v, third.v, 3, 4, 3, 4);
-        return Groups{Lanes4::load(edge.value),
-                      {__builtin_shufflevector(second.v, rowSteps.v, 0, 1, 2, 5)},
-                      {__builtin_shufflevector(stepAndColumn, firstColors, 0, 1, 4, 5)},
-                      {__builtin_shufflevector(third.v, zero.v, 1, 2, 4, 4)}};
+        // {value 6, value 6, row step of s/w twice}; {row step of t/w twice, the column twice}.
+        const Lanes4::Native normalEnd = __builtin_shufflevector(second.v, rowSteps.v, 2, 2, 5, 5);
+        const Lanes4::Native stepAndColumn = __builtin_shufflevector(rowSteps.v, x.v, 2, 2, 4, 4);
+        Groups g{Lanes4::load(edge.value), {__builtin_shufflevector(second.v, normalEnd, 0, 1, 4, 6)}, {}, zero};
+        if (colors) {
+            const Lanes4 third = Lanes4::load(edge.value + 8);
+            // {value 7 twice, value 8 twice}.
+            const Lanes4::Native firstColors = __builtin_shufflevector(second.v, third.v, 3, 3, 4, 4);
+            g.g2 = {__builtin_shufflevector(stepAndColumn, firstColors, 0, 2, 4, 6)};
+            g.g3 = {__builtin_shufflevector(third.v, zero.v, 1, 2, 4, 4)};
+        } else {
+            g.g2 = {__builtin_shufflevector(stepAndColumn, zero.v, 0, 2, 4, 4)};
+        }
+        return g;
+    };
+    // {a0, b0, a2, a3} in two such shuffles.
+    auto secondLaneOf = [](Lanes4 a, Lanes4 b) {
+        const Lanes4::Native firsts = __builtin_shufflevector(a.v, b.v, 0, 0, 4, 4);
+        return Lanes4{__builtin_shufflevector(firsts, a.v, 0, 2, 6, 7)};
     };
     const Groups first = groups(left);
     const Groups last = groups(right);
@@ -123,12 +138,12 @@ void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right
         step = {(last.g0 - first.g0) / by, (last.g1 - first.g1) / by, (last.g2 - first.g2) / by, zero};
     }
     const Lanes4 one = Lanes4::all(1);
-    step.g2 = {__builtin_shufflevector(step.g2.v, one.v, 0, 4, 2, 3)};
+    step.g2 = secondLaneOf(step.g2, one);
     Groups value = first;
     if (skipped > 0) {
         const Lanes4 k = Lanes4::all(static_cast<float>(skipped));
         value = {first.g0 + k * step.g0, first.g1 + k * step.g1, first.g2 + k * step.g2, first.g3 + k * step.g3};
-        value.g2 = {__builtin_shufflevector(value.g2.v, x.v, 0, 4, 2, 3)};
+        value.g2 = secondLaneOf(value.g2, x);
     }
     value.g0.store(stepping.value);
     value.g1.store(stepping.value + 4);
