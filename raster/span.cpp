@@ -175,9 +175,13 @@ void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& l
     // each depth there and none of the rest of the set-up. Depths at pixel
     // centres are not the edges' line: those spans are tested fragment by fragment.
     int end = rowEnd;
-    if (xFirst < rowEnd && !polygon.centreDepth)
-        end = xFirst + visibleColumns(left.value[slot::depth], right.value[slot::depth], columns.end - columns.begin,
-                                      frame.depthRow(place.row) + xFirst, rowEnd - xFirst);
+    if (xFirst < rowEnd && !polygon.centreDepth) {
+        const float a = left.value[slot::depth], b = right.value[slot::depth];
+        const int n = columns.end - columns.begin;
+        const float* const depths = frame.depthRow(place.row) + xFirst;
+        end = xFirst + (shortVisibilityFits(columns.begin, n) ? shortVisibleColumns(a, b, n, depths, rowEnd - xFirst)
+                                                              : visibleColumns(a, b, n, depths, rowEnd - xFirst));
+    }
     if (xFirst < end) return fillVisibleSpan(polygon, place, left, right, columns, end);
     // Hidden behind the depths stored, which the fragments still waiting in the
     // queue can only lower: it stays hidden whether they are plotted first or

@@ -60,4 +60,29 @@ inline int visibleColumns(float left, float right, int columns, const float* dep
     return visible;
 }
 
+// visibleColumns for a span of one, two or four columns (`columns`) that starts
+// at or right of column 0, exactly: how many columns come before the last one
+// whose fragment passes its depth test, from the depths span filling steps to.
+// Those are the left edge's, then one float addition of the step per column,
+// and across a whole power of two columns the step is the difference times the
+// power's reciprocal: the same bits as its division. A few float operations in
+// place of the bound's dozens, for the spans of a column or two that most of a
+// model's small triangles have; a hidden one is found hidden however near it lies.
+inline int shortVisibleColumns(float left, float right, int columns, const float* depthRow, int count) {
+    const float step = (right - left) * (columns == 4 ? 0.25f : 0.5f);
+    float z = left;
+    int visible = 0;
+    for (int j = 0; j < count; ++j) {
+        // The fragment's own test: strictly nearer passes, NaN never does.
+        if (z < depthRow[j]) visible = j + 1;
+        z += step;
+    }
+    return visible;
+}
+
+// Whether shortVisibleColumns answers for a span from column `start` over `columns` columns.
+inline bool shortVisibilityFits(int start, int columns) {
+    return start >= 0 && (columns == 1 || columns == 2 || columns == 4);
+}
+
 } // namespace rv

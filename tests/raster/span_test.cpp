@@ -233,6 +233,8 @@ const BoundCase boundCases[] = {
     BoundCase{"one column, farther to the right", 0.2f, 0.5f, 3, 4},
     BoundCase{"two columns", 0.7f, 0.1f, 3, 5}, BoundCase{"three columns", 0.1f, 0.9f, 3, 6},
     BoundCase{"three columns, nearer to the right", 0.9f, 0.1f, 3, 6},
+    BoundCase{"four columns, nearer to the right", 0.9f, 0.1f, 2, 6},
+    BoundCase{"four columns, steps that round", 0.3f, 0.7000001f, 5, 9},
     BoundCase{"equal ends", 0.5f, 0.5f, 0, 3},
     BoundCase{"through zero", -0.5f, 0.5f, 0, 3},
     BoundCase{"left of column 0", 0.9f, 0.1f, -2, 2},
@@ -328,6 +330,48 @@ TEST(SpanBoundSweep, NeverHidesAFragmentThatPasses) {
                 << "a " << a << ", b " << b << ", columns " << xStart << ".." << xEnd << ", passing " << passing;
         }
     }
+}
+
+// The exact test of spans of one, two and four columns against each fragment's
+// own: depths of every size, ends a hair apart, spans cut short by the frame's
+// right side, and stored depths at, a float before and a float behind each
+// fragment's, or far off. One column too many draws nothing wrong but costs a
+// span's set-up; one too few loses a fragment that passes.
+TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
+    std::uint32_t state = 777;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    auto depth = [&] {
+        const float scale = std::ldexp(1.0f, static_cast<int>(next() % 200) - 140);
+        return (static_cast<float>(next() % 20001) / 10000.0f - 1.0f) * scale;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int trial = 0; trial < 6000; ++trial) {
+        const int columns = 1 << (next() % 3);
+        ASSERT_TRUE(shortVisibilityFits(static_cast<int>(next() % 9), columns));
+        const int count = next() % 4 == 0 ? 1 + static_cast<int>(next() % static_cast<std::uint32_t>(columns)) : columns;
+        const float a = trial % 50 == 0 ? std::nanf("") : depth();
+        const float b = next() % 3 == 0 ? a + depth() * 1e-6f : depth();
+        const std::vector<float> z = steppedDepths(a, b, 0, columns, 0);
+        std::vector<float> row(static_cast<size_t>(count));
+        int want = 0;
+        for (int j = 0; j < count; ++j) {
+            const float here = z[static_cast<size_t>(j)];
+            switch (next() % 5) {
+            case 0: row[static_cast<size_t>(j)] = here; break;
+            case 1: row[static_cast<size_t>(j)] = std::nextafter(here, inf); break;
+            case 2: row[static_cast<size_t>(j)] = std::nextafter(here, -inf); break;
+            case 3: row[static_cast<size_t>(j)] = FrameBuffer::empty; break;
+            default: row[static_cast<size_t>(j)] = depth();
+            }
+            if (here < row[static_cast<size_t>(j)]) want = j + 1;
+        }
+        ASSERT_EQ(shortVisibleColumns(a, b, columns, row.data(), count), want)
+            << "a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
+    }
+    // Spans the exact test must leave to the bound: three columns (a division), or starting left of column 0.
+    EXPECT_FALSE(shortVisibilityFits(0, 3));
+    EXPECT_FALSE(shortVisibilityFits(-1, 2));
+    EXPECT_FALSE(shortVisibilityFits(0, 8));
 }
 
 // The walks' quick column test against spanColumn end by end, on every pair of
