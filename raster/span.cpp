@@ -34,6 +34,27 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.color[3][to] = batch.color[3][from];
 }
 
+// Keeps, of the `count` fragments written at batch place `tail` on from
+// consecutive columns whose stored depths start at `depths`, those nearer than
+// their pixels hold now, moved together, with what each takes from its span;
+// returns where the kept ones end. No fragment of these pixels waits
+// (FragmentQueue::prepare saw to that), and the columns of a span differ, so
+// nothing stored before plotting can change the answer.
+inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths, SpanRow span, bool record,
+                      const SpanOrigin& origin) {
+    int kept = tail;
+    for (int i = tail; i < tail + count; ++i) {
+        if (!(batch.z[i] < depths[i - tail])) continue;
+        if (kept != i) moveFragment(batch, i, kept);
+        batch.y[kept] = span.y;
+        batch.dsdx[kept] = span.dsdx;
+        batch.dtdx[kept] = span.dtdx;
+        if (record) batch.origin[kept] = {origin.span, origin.object, origin.polygon};
+        ++kept;
+    }
+    return kept;
+}
+
 // fillSpan for a view without a queue: the span's fragments wait in one of
 // its own, flushed before it returns. Kept apart so that the queue's storage
 // is no part of the ordinary call's stack frame. A span never meets its own
@@ -133,25 +154,50 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
         else
             stepSpanSimd(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
-        // Only the fragments nearer than what their pixels hold now wait to be
-        // shaded. No fragment of these pixels waits (prepare() saw to that), and the
-        // columns of a span differ, so nothing stored before plotting can change the answer.
-        int kept = tail;
+        // Only the fragments nearer than what their pixels hold now wait to be shaded.
         const SpanOrigin origin = shading.record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
-        for (int i = tail; i < tail + count; ++i) {
-            if (!(batch.z[i] < depthRow[first + i - tail])) continue;
-            if (kept != i) moveFragment(batch, i, kept);
-            batch.y[kept] = row;
-            batch.dsdx[kept] = dsdx;
-            batch.dtdx[kept] = dtdx;
-            if (shading.record) batch.origin[kept] = {origin.span, origin.object, origin.polygon};
-            ++kept;
-        }
+        const int kept = keepNearer(batch, tail, count, depthRow + first, {row, dsdx, dtdx}, shading.record, origin);
         queue.commit(kept - tail, y, first, count);
     }
     if (polygon.spanBySpan) queue.flush();
     frame.endSpan();
     frame.stats().fragmentsPlotted += plottedCount;
+}
+
+// fillVisibleSpan for a span of fewer than shortSpan fragments from xFirst to
+// `end`, shaded in vector lanes with neither a sink nor the "as OpenGL"
+// shading: the same steps, tests and queue, without the general loop. Most
+// spans of a small triangle are one or two fragments, and the loop's chunks,
+// the scalar definition beside it and the flush for a sink made the compiler
+// keep their set-up on the stack, a third of such a span's instructions.
+[[gnu::noinline]] void fillShortSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left,
+                                     const Edge& right, ColumnRange columns, int end) {
+    const FrameView& frame = polygon.frame;
+    const int y = place.row;
+    FragmentQueue& queue = *frame.queue();
+    const int xFirst = std::max(columns.begin, 0);
+    queue.prepare(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
+    const int count = end - xFirst;
+    // A batch about to fill takes the span in two parts: the general loop's work.
+    // prepare() again there changes nothing: it has just been asked about these columns.
+    if (queue.room() < count) return fillVisibleSpan(polygon, place, left, right, columns, end);
+    frame.markDrawn(y, xFirst, end);
+    frame.beginSpan();
+    frame.stats().fragmentsCovered += std::min(columns.end, frame.width()) - xFirst;
+
+    const bool colors = polygon.material.material.vertexColors;
+    SpanStepping stepping;
+    startSpanLanes(stepping, left, right, static_cast<float>(columns.end - columns.begin), xFirst,
+                   std::max(0, -columns.begin), colors);
+    FragmentBatch& batch = queue.batch();
+    const int tail = batch.count;
+    stepSpanEnd(stepping, count, batch, tail, colors);
+    const bool record = queue.spanShading().record;
+    const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
+    const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
+    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
+    queue.commit(kept - tail, y, xFirst, count);
+    frame.endSpan();
 }
 
 // A span with no fragment that can pass, counted, for a view with a sink: it
@@ -182,7 +228,10 @@ void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& l
         end = xFirst + (shortVisibilityFits(columns.begin, n) ? shortVisibleColumns(a, b, n, depths, rowEnd - xFirst)
                                                               : visibleColumns(a, b, n, depths, rowEnd - xFirst));
     }
-    if (xFirst < end) return fillVisibleSpan(polygon, place, left, right, columns, end);
+    if (xFirst < end) {
+        if (end - xFirst < shortSpan && polygon.shortSpans) return fillShortSpan(polygon, place, left, right, columns, end);
+        return fillVisibleSpan(polygon, place, left, right, columns, end);
+    }
     // Hidden behind the depths stored, which the fragments still waiting in the
     // queue can only lower: it stays hidden whether they are plotted first or
     // not, so they go on waiting. Half the spans of a model are wholly hidden,

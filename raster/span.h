@@ -24,7 +24,7 @@ struct PolygonSpans {
                  PolygonPlace place, const ScreenGradients& gradients)
         : setup(setup), frame(frame), material(material), gradients(gradients), place(place),
           centreDepth(setup.options.matchOpenGL && gradients.exact),
-          spanBySpan(frame.output() || setup.options.matchOpenGL) {}
+          spanBySpan(frame.output() || setup.options.matchOpenGL), shortSpans(setup.options.simd && !spanBySpan) {}
 
     const FrameSetup& setup;
     // A copy, so that a span reads the frame's storage at a fixed place beside the
@@ -43,6 +43,9 @@ struct PolygonSpans {
     // A sink takes the span's points inside its bracket, and the "as OpenGL"
     // shading reads this polygon's planes: both are shaded span by span.
     bool spanBySpan;
+    // Spans of a fragment or two take the short way: shaded in vector lanes, with
+    // neither of the above.
+    bool shortSpans;
 };
 
 // Where a span lies: its row, and its pair on that row (0 for the leftmost),

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "raster/band_renderer.h"
 #include "raster/span.h"
 #include "raster/span_visibility.h"
 #include "raster_fixtures.h"
@@ -372,6 +374,64 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
     EXPECT_FALSE(shortVisibilityFits(0, 3));
     EXPECT_FALSE(shortVisibilityFits(-1, 2));
     EXPECT_FALSE(shortVisibilityFits(0, 8));
+}
+
+// Disjoint strips three columns wide, all of one material and lit: their spans
+// of one to three fragments fill the queue's batch again and again, without a
+// shared pixel to flush it early, and a span that no longer fits the batch's
+// room is taken in two parts. Drawn in vector lanes on every target, in one
+// band or several, the frame must be the scalar one's.
+TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
+    constexpr int width = 64, height = 64;
+    Scene scene = flatScene();
+    scene.ambient = {0.2f, 0.2f, 0.2f, 1};
+    scene.addLight({0.3f, 0.5f, 2}, {1, 1, 1, 1});
+    scene.setMaterial({0.8f, 0.6f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, 20);
+    scene.beginObject();
+    auto at = [&](float x, float y, float z) {
+        scene.addVertex(x / (width / 2.0f) - 1, y / (height / 2.0f) - 1, z);
+    };
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 16; ++column) {
+            const float x0 = 4.0f * static_cast<float>(column) + 0.3f, y0 = 6.0f * static_cast<float>(row) + 0.2f;
+            const float z = 0.1f * static_cast<float>((row + column) % 7) - 0.3f;
+            scene.normal = {0.1f * static_cast<float>(column % 5) - 0.2f, 0.05f * static_cast<float>(row), 1};
+            scene.beginPolygon();
+            at(x0, y0, z);
+            at(x0 + 3, y0, z + 0.05f);
+            at(x0 + 3, y0 + 5, z);
+            scene.beginPolygon();
+            at(x0, y0, z);
+            at(x0 + 3, y0 + 5, z);
+            at(x0, y0 + 5, z - 0.05f);
+        }
+    scene.simd = false;
+    const Drawn scalar = drawPlain(scene, width, height);
+    ASSERT_GT(scalar.stats.fragmentsPlotted, 3 * shadingBatch);
+    scene.simd = true;
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads");
+            BandRenderer renderer(threads, 16);
+            const Drawn drawn = drawInBands(scene, width, height, renderer);
+            expectSame(scalar, drawn, width);
+            if (!::testing::Test::HasFailure()) continue;
+            // The scalar picture with the differing pixels in red.
+            MemoryImage picture(width, height);
+            std::vector<bool> marked(drawn.depth.size());
+            picture.beginSpan();
+            for (size_t i = 0; i < marked.size(); ++i) {
+                marked[i] = !sameBits(drawn.depth[i], scalar.depth[i]) || drawn.colors[i * 3] != scalar.colors[i * 3] ||
+                            drawn.colors[i * 3 + 1] != scalar.colors[i * 3 + 1] ||
+                            drawn.colors[i * 3 + 2] != scalar.colors[i * 3 + 2];
+                picture.plot(static_cast<int>(i % width), static_cast<int>(i / width),
+                             {scalar.colors[i * 3], scalar.colors[i * 3 + 1], scalar.colors[i * 3 + 2], 1});
+            }
+            picture.endSpan();
+            FAIL() << "differing pixels in red: " << writeDiffPicture("short_spans", picture, marked);
+        }
+    }
 }
 
 // The walks' quick column test against spanColumn end by end, on every pair of
