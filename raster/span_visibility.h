@@ -60,16 +60,25 @@ inline int visibleColumns(float left, float right, int columns, const float* dep
     return visible;
 }
 
-// visibleColumns for a span of one, two or four columns (`columns`) that starts
-// at or right of column 0, exactly: how many columns come before the last one
-// whose fragment passes its depth test, from the depths span filling steps to.
-// Those are the left edge's, then one float addition of the step per column,
-// and across a whole power of two columns the step is the difference times the
-// power's reciprocal: the same bits as its division. A few float operations in
-// place of the bound's dozens, for the spans of a column or two that most of a
-// model's small triangles have; a hidden one is found hidden however near it lies.
+// The widest span shortVisibleColumns answers for.
+constexpr int exactVisibilityColumns = 4;
+
+// visibleColumns for a span of at most exactVisibilityColumns columns that
+// starts at or right of column 0, exactly: how many columns come before the
+// last one whose fragment passes its depth test, from the depths span filling
+// steps to. Those are the left edge's, then one float addition of the step per
+// column; the step is the difference over the columns, and across a whole power
+// of two columns the difference times the power's reciprocal, the same bits.
+// A few float operations in place of the bound's dozens, for the spans of a
+// column or two that most of a model's small triangles have; a hidden one is
+// found hidden however near it lies.
 inline int shortVisibleColumns(float left, float right, int columns, const float* depthRow, int count) {
-    const float step = (right - left) * (columns == 4 ? 0.25f : 0.5f);
+    const float difference = right - left;
+    const float n = static_cast<float>(columns);
+    // 1 / n for a whole power of two, from its exponent bits.
+    const float step = (columns & (columns - 1)) == 0
+                           ? difference * std::bit_cast<float>(0x7f000000u - std::bit_cast<std::uint32_t>(n))
+                           : difference / n;
     float z = left;
     int visible = 0;
     for (int j = 0; j < count; ++j) {
@@ -82,7 +91,7 @@ inline int shortVisibleColumns(float left, float right, int columns, const float
 
 // Whether shortVisibleColumns answers for a span from column `start` over `columns` columns.
 inline bool shortVisibilityFits(int start, int columns) {
-    return start >= 0 && (columns == 1 || columns == 2 || columns == 4);
+    return start >= 0 && columns > 0 && columns <= exactVisibilityColumns;
 }
 
 } // namespace rv

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -334,31 +335,31 @@ TEST(SpanBoundSweep, NeverHidesAFragmentThatPasses) {
     }
 }
 
-// The exact test of spans of one, two and four columns against each fragment's
+// The exact test of spans of one to four columns against each fragment's
 // own: depths of every size, ends a hair apart, spans cut short by the frame's
 // right side, and stored depths at, a float before and a float behind each
 // fragment's, or far off. One column too many draws nothing wrong but costs a
 // span's set-up; one too few loses a fragment that passes.
 TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
-    std::uint32_t state = 777;
-    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    std::mt19937 random(777);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
     auto depth = [&] {
-        const float scale = std::ldexp(1.0f, static_cast<int>(next() % 200) - 140);
-        return (static_cast<float>(next() % 20001) / 10000.0f - 1.0f) * scale;
+        const float scale = std::ldexp(1.0f, below(200) - 140);
+        return (static_cast<float>(below(20001)) / 10000.0f - 1.0f) * scale;
     };
     const float inf = std::numeric_limits<float>::infinity();
     for (int trial = 0; trial < 6000; ++trial) {
-        const int columns = 1 << (next() % 3);
-        ASSERT_TRUE(shortVisibilityFits(static_cast<int>(next() % 9), columns));
-        const int count = next() % 4 == 0 ? 1 + static_cast<int>(next() % static_cast<std::uint32_t>(columns)) : columns;
+        const int columns = 1 + below(exactVisibilityColumns);
+        ASSERT_TRUE(shortVisibilityFits(below(9), columns));
+        const int count = below(4) == 0 ? 1 + below(columns) : columns;
         const float a = trial % 50 == 0 ? std::nanf("") : depth();
-        const float b = next() % 3 == 0 ? a + depth() * 1e-6f : depth();
+        const float b = below(3) == 0 ? a + depth() * 1e-6f : depth();
         const std::vector<float> z = steppedDepths(a, b, 0, columns, 0);
         std::vector<float> row(static_cast<size_t>(count));
         int want = 0;
         for (int j = 0; j < count; ++j) {
             const float here = z[static_cast<size_t>(j)];
-            switch (next() % 5) {
+            switch (below(5)) {
             case 0: row[static_cast<size_t>(j)] = here; break;
             case 1: row[static_cast<size_t>(j)] = std::nextafter(here, inf); break;
             case 2: row[static_cast<size_t>(j)] = std::nextafter(here, -inf); break;
@@ -370,10 +371,11 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
         ASSERT_EQ(shortVisibleColumns(a, b, columns, row.data(), count), want)
             << "a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
     }
-    // Spans the exact test must leave to the bound: three columns (a division), or starting left of column 0.
-    EXPECT_FALSE(shortVisibilityFits(0, 3));
+    // Spans the exact test leaves to the bound: wider ones, and those starting left
+    // of column 0, whose first depth is advanced by a product of the step.
     EXPECT_FALSE(shortVisibilityFits(-1, 2));
-    EXPECT_FALSE(shortVisibilityFits(0, 8));
+    EXPECT_FALSE(shortVisibilityFits(0, exactVisibilityColumns + 1));
+    EXPECT_FALSE(shortVisibilityFits(0, 0));
 }
 
 // Disjoint strips three columns wide, all of one material and lit: their spans
