@@ -168,9 +168,11 @@ void stepSpanScalar(SpanStepping& stepping, int count, FragmentBatch& batch, int
 // is left as it was, as nothing reads it after a span's last fragment. Most
 // spans of a small triangle are one or two fragments, and the call, the steps
 // past the last fragment and their stores back made up a third of their stepping.
-inline void stepSpanEnd(const SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
+[[gnu::always_inline]] inline void stepSpanEnd(const SpanStepping& stepping, int count, FragmentBatch& batch, int tail,
+                                               bool colors) {
     float* const first = batchLane(batch, 0) + tail;
-    auto step = [&]<size_t... c>(std::index_sequence<c...>) {
+    // Inline as a whole: left to itself the compiler called the lambda, a tenth of its cost.
+    auto step = [&]<size_t... c>(std::index_sequence<c...>) __attribute__((always_inline)) {
         float value[] = {stepping.value[c]...};
         ((first[c * batchRoom] = value[c]), ...);
         if (count == 1) return;

@@ -74,11 +74,8 @@ constexpr int exactVisibilityColumns = 4;
 // found hidden however near it lies.
 inline int shortVisibleColumns(float left, float right, int columns, const float* depthRow, int count) {
     const float difference = right - left;
-    const float n = static_cast<float>(columns);
-    // 1 / n for a whole power of two, from its exponent bits.
-    const float step = (columns & (columns - 1)) == 0
-                           ? difference * std::bit_cast<float>(0x7f000000u - std::bit_cast<std::uint32_t>(n))
-                           : difference / n;
+    static_assert(exactVisibilityColumns == 4, "the powers of two below are those up to 4");
+    const float step = columns == 3 ? difference / 3.0f : difference * (columns == 4 ? 0.25f : columns == 2 ? 0.5f : 1.0f);
     float z = left;
     int visible = 0;
     for (int j = 0; j < count; ++j) {
