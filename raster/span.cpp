@@ -148,7 +148,7 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
             continue;
         }
         if (count < shortSpan && x == end)
-            stepSpanEnd(stepping, count, batch, tail, colors);
+            stepSpanEnd(stepping, batch, tail, colors);
         else if (count < shortSpan)
             stepSpanScalar(stepping, count, batch, tail, colors);
         else
@@ -191,7 +191,7 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
                    std::max(0, -columns.begin), colors);
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
-    stepSpanEnd(stepping, count, batch, tail, colors);
+    stepSpanEnd(stepping, batch, tail, colors);
     const bool record = queue.spanShading().record;
     const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};

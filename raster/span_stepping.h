@@ -164,27 +164,38 @@ void startSpanScalar(SpanStepping& stepping, const Edge& left, const Edge& right
 void stepSpanScalar(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
 
 // stepSpanScalar's stores for the last fragments of a span, fewer than
-// shortSpan of them, inline: the same values in the same lanes, but `stepping`
-// is left as it was, as nothing reads it after a span's last fragment. Most
-// spans of a small triangle are one or two fragments, and the call, the steps
-// past the last fragment and their stores back made up a third of their stepping.
-[[gnu::always_inline]] inline void stepSpanEnd(const SpanStepping& stepping, int count, FragmentBatch& batch, int tail,
+// shortSpan of them, inline and in lanes of four: the same values in the same
+// lanes, but `stepping` is left as it was, as nothing reads it after a span's
+// last fragment. Four fragments are always written, at tail .. tail + 3 of
+// each slot's array (those past the span's undefined): each group of four
+// slots is advanced by three vector additions, one per fragment as the scalar
+// steps go, and turned into four runs of one slot each by a transpose, which
+// the baseline instruction set does in eight shuffles. Most spans of a small
+// triangle are one or two fragments: their values one by one, moved lane by
+// lane out of the groups the set-up made them in, cost more than all of this.
+static_assert(shortSpan <= 4 && batchRoom - shadingBatch >= 4, "a short span's four fragments fit");
+[[gnu::always_inline]] inline void stepSpanEnd(const SpanStepping& stepping, FragmentBatch& batch, int tail,
                                                bool colors) {
     float* const first = batchLane(batch, 0) + tail;
-    // Inline as a whole: left to itself the compiler called the lambda, a tenth of its cost.
-    auto step = [&]<size_t... c>(std::index_sequence<c...>) __attribute__((always_inline)) {
-        float value[] = {stepping.value[c]...};
-        ((first[c * batchRoom] = value[c]), ...);
-        if (count == 1) return;
-        // In locals, as in stepSpanScalar: read back after each store, they cost a load each.
-        const float by[] = {stepping.step[c]...};
-        for (int i = 1; i < count; ++i)
-            ((value[c] += by[c], first[c * batchRoom + static_cast<size_t>(i)] = value[c]), ...);
+    auto group = [&](int g, int slots) __attribute__((always_inline)) {
+        const Lanes4 step = Lanes4::load(stepping.step + 4 * g);
+        const Lanes4 r0 = Lanes4::load(stepping.value + 4 * g), r1 = r0 + step, r2 = r1 + step, r3 = r2 + step;
+        const Lanes4::Native low01 = __builtin_shufflevector(r0.v, r1.v, 0, 4, 1, 5);
+        const Lanes4::Native low23 = __builtin_shufflevector(r2.v, r3.v, 0, 4, 1, 5);
+        Lanes4{__builtin_shufflevector(low01, low23, 0, 1, 4, 5)}.store(first + static_cast<size_t>(4 * g) * batchRoom);
+        Lanes4{__builtin_shufflevector(low01, low23, 2, 3, 6, 7)}.store(first + static_cast<size_t>(4 * g + 1) * batchRoom);
+        if (slots == 2) return;
+        const Lanes4::Native high01 = __builtin_shufflevector(r0.v, r1.v, 2, 6, 3, 7);
+        const Lanes4::Native high23 = __builtin_shufflevector(r2.v, r3.v, 2, 6, 3, 7);
+        Lanes4{__builtin_shufflevector(high01, high23, 0, 1, 4, 5)}.store(first + static_cast<size_t>(4 * g + 2) * batchRoom);
+        Lanes4{__builtin_shufflevector(high01, high23, 2, 3, 6, 7)}.store(first + static_cast<size_t>(4 * g + 3) * batchRoom);
     };
-    if (colors)
-        step(std::make_index_sequence<steppedColorCount>{});
-    else
-        step(std::make_index_sequence<steppedCount>{});
+    static_assert(steppedCount == 10 && steppedColorCount == 14, "two groups of four slots and two more, or three and two");
+    group(0, 4);
+    group(1, 4);
+    if (!colors) return group(2, 2);
+    group(2, 4);
+    group(3, 2);
 }
 
 // The same bits in vector lanes: one addition per fragment for all values at

@@ -66,8 +66,9 @@ TEST(SpanStepping, MatchesTheScalarStepsOnEveryTarget) {
 }
 
 // A span's last few fragments, stepped inline: the scalar steps' bits in each
-// of them, at the end of a batch too, and nothing written outside their lanes
-// (the colour arrays of a polygon without colours included).
+// of them, at the end of a batch too, and nothing written outside the four
+// entries from `tail` of the slots stepped (the colour arrays of a polygon
+// without colours stay untouched).
 TEST(SpanStepping, EndsAShortSpanAsTheScalarSteps) {
     for (const bool colors : {false, true})
         for (int count = 1; count < shortSpan; ++count)
@@ -81,7 +82,7 @@ TEST(SpanStepping, EndsAShortSpanAsTheScalarSteps) {
                     std::fill_n(batchLane(got, c), batchRoom, -7.0f);
                 }
                 stepSpanScalar(scalar, count, expected, tail, colors);
-                stepSpanEnd(before, count, got, tail, colors);
+                stepSpanEnd(before, got, tail, colors);
                 const int values = colors ? steppedColorCount : steppedCount;
                 for (int c = 0; c < steppedColorCount; ++c) {
                     const float* want = batchLane(expected, c);
@@ -89,7 +90,7 @@ TEST(SpanStepping, EndsAShortSpanAsTheScalarSteps) {
                     ASSERT_EQ(std::memcmp(want + tail, have + tail, sizeof(float) * (c < values ? count : 0)), 0)
                         << "value " << c << ", " << count << " after " << tail << ", colours " << colors;
                     for (int i = 0; i < batchRoom; ++i) {
-                        if (c < values && i >= tail && i < tail + count) continue;
+                        if (c < values && i >= tail && i < tail + 4) continue;
                         ASSERT_EQ(have[i], -7.0f) << "slot " << c << ", entry " << i << " written, colours " << colors;
                     }
                 }
