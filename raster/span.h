@@ -17,8 +17,8 @@ constexpr float bumpScale = 0.05f;
 
 // What every span of one polygon shares, made once before its rows: a span's
 // call then carries only its own values. Passed as ten arguments per span, most
-// of them the same for all of a polygon's spans, they cost about as much to set
-// up as a hidden span's whole depth test.
+// of them the same for all of a polygon's spans, they cost the walk some twenty
+// instructions a span and span filling as many again to save and reload them.
 struct PolygonSpans {
     PolygonSpans(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                  PolygonPlace place, const ScreenGradients& gradients)
@@ -43,8 +43,8 @@ struct PolygonSpans {
     // A sink takes the span's points inside its bracket, and the "as OpenGL"
     // shading reads this polygon's planes: both are shaded span by span.
     bool spanBySpan;
-    // Spans of a fragment or two take the short way: shaded in vector lanes, with
-    // neither of the above.
+    // Spans of fewer than shortSpan fragments may take the short way: only where
+    // they are shaded in vector lanes and neither of the above holds.
     bool shortSpans;
 };
 
