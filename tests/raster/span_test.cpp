@@ -311,8 +311,10 @@ TEST_P(SpanFillingBound, DrawsExactlyTheFragmentsThatPass) {
 // A sweep of spans of 1 to 40 columns, some starting left of column 0, with
 // depths of every size: each column alone passing must stay in the visible run.
 TEST(SpanBoundSweep, NeverHidesAFragmentThatPasses) {
-    std::uint32_t state = 12345;
-    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    // Not the low bits of a linear congruential sequence: they repeat every few
+    // draws, and gave spans of six widths only, nearly all starting left of column 0.
+    std::mt19937 random(12345);
+    auto next = [&] { return static_cast<std::uint32_t>(random()); };
     auto depth = [&] {
         const float scale = std::ldexp(1.0f, static_cast<int>(next() % 200) - 140);
         return (static_cast<float>(next() % 20001) / 10000.0f - 1.0f) * scale;
