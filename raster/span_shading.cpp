@@ -40,13 +40,21 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
     const Lighting lighting{&scene.lights, scene.ambient, material.specular, material.shininess};
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
+    // A material with neither map reads no texture coordinates: a model's
+    // untextured parts would wait for two divisions a group that no one reads.
+    const bool coordinates = material.colorTexture || material.bumpMap || span.record;
 
     for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
         const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
                                            eye, hn::Load(df, batch.z + i), lit);
-        const V3 texOverW = load3(batch.texOverW, i);
-        const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
+        V3 texOverW{hn::Zero(df), hn::Zero(df), hn::Zero(df)};
+        VF s = hn::Zero(df), t = hn::Zero(df);
+        if (coordinates) {
+            texOverW = load3(batch.texOverW, i);
+            s = texOverW.x / texOverW.z;
+            t = texOverW.y / texOverW.z;
+        }
         VF lod = constant(lodUntextured);
         const Rgba surface =
             material.colorTexture
@@ -235,13 +243,24 @@ void buildMaterialTables(const Material& material, VectorTables& tables) {
     }
 }
 
-void buildPlacementTable(const Scene& scene, int width, int height, PlacementTable& placement) {
+void buildPlacementTable(const Scene& scene, int width, int height, PlacementTable& placement,
+                         std::vector<float>* deviceCoordinates) {
     for (int k = 0; k < 16; ++k) {
         placement.projection[k] = scene.projection.inverse.m[k];
         placement.modelview[k] = scene.modelview.inverse.m[k];
     }
     placement.width = static_cast<float>(width);
     placement.height = static_cast<float>(height);
+    placement.deviceColumns = placement.deviceRows = nullptr;
+    if (!deviceCoordinates || width <= 0 || height <= 0) return;
+    std::vector<float>& table = *deviceCoordinates;
+    table.resize(static_cast<size_t>(width) + static_cast<size_t>(height));
+    // placeFragment's own operations, on each whole column and row.
+    for (int x = 0; x < width; ++x) table[static_cast<size_t>(x)] = static_cast<float>(x) / placement.width * 2 - 1;
+    for (int y = 0; y < height; ++y)
+        table[static_cast<size_t>(width + y)] = static_cast<float>(y) / placement.height * 2 - 1;
+    placement.deviceColumns = table.data();
+    placement.deviceRows = table.data() + width;
 }
 
 void buildVectorTables(const SpanShading& span, VectorTables& tables) {
