@@ -8,7 +8,7 @@ FrameSetup::FrameSetup(const Scene& scene_, int width_, int height_)
     : scene(scene_), options(rasterOptionsOf(scene_)), width(width_), height(height_) {
     const Vector4 eye4 = scene.modelview.transformByInverse({0, 0, 0, 1});
     eye = {eye4.x, eye4.y, eye4.z};
-    buildPlacementTable(scene, width, height, placement, &deviceCoordinates);
+    buildPlacementTable(scene, width, height, placement);
 }
 
 ShadedMaterial shadedMaterial(const FrameSetup& setup, const Material& material) {

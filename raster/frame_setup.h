@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "math/vector3.h"
 #include "raster/material.h"
 #include "raster/raster_options.h"
@@ -16,9 +14,6 @@ class Scene;
 // inverse matrices widened for the vector shading. The scene is only read.
 struct FrameSetup {
     FrameSetup(const Scene& scene, int width, int height);
-    // The placement points into this set-up's own storage: a copy would point into another's.
-    FrameSetup(const FrameSetup&) = delete;
-    FrameSetup& operator=(const FrameSetup&) = delete;
 
     const Scene& scene;
     RasterOptions options;
@@ -26,8 +21,6 @@ struct FrameSetup {
     int height;
     Vector3 eye;
     PlacementTable placement;
-    // The device coordinates of the frame's columns and rows that `placement` points to.
-    std::vector<float> deviceCoordinates;
 };
 
 // A polygon's material with the lookup tables its vector shading reads: built

@@ -51,24 +51,10 @@ HWY_INLINE void unproject(const PlacementTable& c, VD x, VD y, VD z, VD p[4]) {
     for (int r = 0; r < 4; ++r) p[r] = row(c.modelview + r * 4, q[0], q[1], q[2], q[3]);
 }
 
-// v / size * 2 - 1, read from `table` where every lane is a whole index inside
-// it (a fragment's column or row is): the same bits without a division.
-HWY_INLINE VF toDevice(const float* table, float size, VF v) {
-    if (table) {
-        const VI index = hn::ConvertTo(di, v);
-        // NaN and values past the int range fail the first test, or the second.
-        const MI whole = hn::RebindMask(di, hn::Eq(hn::ConvertTo(df, index), v));
-        const MI inside = hn::And(hn::Not(hn::Lt(index, hn::Zero(di))),
-                                  hn::Lt(index, hn::Set(di, static_cast<int32_t>(size))));
-        if (hn::AllTrue(di, hn::And(whole, inside))) return hn::GatherIndex(df, table, index);
-    }
-    return v / constant(size) * constant(2) - constant(1);
-}
-
 // Each lane at its own row: a batch holds the fragments of several spans.
 HWY_INLINE Place placeFragments(const PlacementTable& c, VF x, VF y, const V3& eye, VF z, MF& lit) {
-    const VF ndcX = toDevice(c.deviceColumns, c.width, x);
-    const VF ndcY = toDevice(c.deviceRows, c.height, y);
+    const VF ndcX = x / constant(c.width) * constant(2) - constant(1);
+    const VF ndcY = y / constant(c.height) * constant(2) - constant(1);
     const Wide wx = widen(ndcX);
     const Wide wy = widen(ndcY);
     const Wide wz = widen(z);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "math/color.h"
 #include "math/vector3.h"
@@ -124,12 +123,6 @@ struct PlacementTable {
     double modelview[16];
     float width;
     float height;
-    // Where the frame keeps them (null where not): the device coordinate of every
-    // whole column, then of every whole row, exactly as placeFragment computes it.
-    // A fragment's lane reads it there rather than dividing: two of the divisions
-    // the lanes wait for, when the divider is what shading a batch waits on.
-    const float* deviceColumns = nullptr;
-    const float* deviceRows = nullptr;
 };
 // A colour texture as the lanes read it: level 0 is the source image, levels 1
 // and up lie in the pyramid's storage.
@@ -171,11 +164,8 @@ struct VectorTables {
 // The tables for `span`'s material and frame.
 void buildVectorTables(const SpanShading& span, VectorTables& tables);
 // The parts of them that stay the same for a whole frame: the placement, for a
-// width x height frame of `scene` (with its tables of device coordinates
-// in `deviceCoordinates` when given, which must then outlive its use), and the
-// lookup tables of one material.
-void buildPlacementTable(const Scene& scene, int width, int height, PlacementTable& placement,
-                         std::vector<float>* deviceCoordinates = nullptr);
+// width x height frame of `scene`, and the lookup tables of one material.
+void buildPlacementTable(const Scene& scene, int width, int height, PlacementTable& placement);
 void buildMaterialTables(const Material& material, VectorTables& tables);
 
 // The definition, one fragment after the other: placeFragment, sampleTexture,

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <vector>
 
 #include "raster/frame_buffer.h"
 #include "raster/frame_view.h"
@@ -154,10 +153,6 @@ struct Mixture {
     // square's tiles repeat their colours, and a lane that fetched a neighbour's
     // texel, or green for red, would still match there.
     bool distinctTexels = false;
-    // Fragments at whole columns and rows, a few past the frame's edge, shaded
-    // with the frame's tables of device coordinates as a drawn frame's are: a
-    // group whose lanes are all inside reads them, any other divides.
-    bool wholePixels = false;
 };
 
 // Every texel and channel its own value, with reduced levels.
@@ -217,18 +212,13 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
                                round % 2 == 0, rasterOptionsOf(scene)};
         VectorTables tables;
         buildVectorTables(span, tables);
-        std::vector<float> deviceCoordinates;
-        if (m.wholePixels)
-            buildPlacementTable(scene, view.width(), view.height(), tables.placement, &deviceCoordinates);
         FragmentBatch batch;
         batch.colors = m.vertexColors;
         const int count = 1 + static_cast<int>(random() % shadingBatch);
         for (int i = 0; i < count; ++i) {
             const float w = pick(0.05f, 2);
             // Rows and per-column steps differ from lane to lane, as in a batch gathered from many spans.
-            const float x = m.wholePixels ? std::floor(pick(0, 64.5f)) : pick(0, 64);
-            const float y = m.wholePixels ? std::floor(pick(0, 48.5f)) : pick(0, 48);
-            batch.append(x, y, pick(-1, 1), {pick(-0.5f, 1.5f) * w, pick(-0.5f, 1.5f) * w, w},
+            batch.append(pick(0, 64), pick(0, 48), pick(-1, 1), {pick(-0.5f, 1.5f) * w, pick(-0.5f, 1.5f) * w, w},
                          {pick(-1, 1), pick(-1, 1), pick(-1, 1)}, pick(-0.02f, 0.02f), pick(-0.02f, 0.02f),
                          pick(-0.01f, 0.01f), pick(-0.01f, 0.01f));
             if (m.vertexColors)
@@ -262,16 +252,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Mixtures,
                          ::testing::Values(Mixture{"ordinaryValues", true, true, true, 1, 0},
                                            Mixture{"specialValues"}, Mixture{"mipmappingOff", false},
                                            Mixture{"diffuseColourWithoutTextures", true, false, false},
+                                           // Without maps the lanes take a lean way, in stages over the batch.
+                                           Mixture{"withoutMapsThreeLightsMostlySpecial", true, false, false, 3, 0.7},
                                            Mixture{"threeLights", true, true, true, 3},
                                            Mixture{"mostlySpecial", true, true, true, 2, 0.7},
                                            Mixture{"vertexColours", true, false, true, 2, 0.2, true},
                                            // The texel wins over the vertex colour.
                                            Mixture{"vertexColoursUnderATexture", true, true, false, 1, 0.2, true},
                                            Mixture{"distinctTexels", true, true, true, 1, 0.1, false, true},
-                                           Mixture{"distinctTexelsMipmappingOff", false, true, true, 1, 0.1, false, true},
-                                           Mixture{"wholePixels", true, true, true, 1, 0.01, false, false, true},
-                                           Mixture{"wholePixelsWithoutTextures", true, false, false, 2, 0.01, false,
-                                                   false, true}),
+                                           Mixture{"distinctTexelsMipmappingOff", false, true, true, 1, 0.1, false, true}),
                          [](const ::testing::TestParamInfo<Mixture>& info) { return std::string(info.param.name); });
 
 } // namespace
