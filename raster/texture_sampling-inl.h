@@ -77,8 +77,12 @@ HWY_INLINE Rgba sampleBilinear(const LevelTable& t, VI level, VF s, VF t0) {
 
     const MI atLevel0 = hn::Eq(level, hn::Zero(di));
     const VI channels = hn::Set(di, t.channels);
-    auto at = [&](VI col, VI rowIndex) { return fetch(t, atLevel0, offset + (rowIndex * w + col) * channels); };
-    const Rgb t00 = at(col0, row0), t10 = at(colC, row0), t01 = at(col0, rowC), t11 = at(colC, rowC);
+    // Written out rather than through a lambda, which the compiler kept as a call
+    // taking its vectors through memory: a fifth of a minified batch's time.
+    const Rgb t00 = fetch(t, atLevel0, offset + (row0 * w + col0) * channels);
+    const Rgb t10 = fetch(t, atLevel0, offset + (row0 * w + colC) * channels);
+    const Rgb t01 = fetch(t, atLevel0, offset + (rowC * w + col0) * channels);
+    const Rgb t11 = fetch(t, atLevel0, offset + (rowC * w + colC) * channels);
     const VF fx = x - x0, fy = y - y0;
     const VF w00 = (constant(1) - fx) * (constant(1) - fy), w01 = (constant(1) - fx) * fy;
     const VF w10 = fx * (constant(1) - fy), w11 = fx * fy;
