@@ -29,7 +29,6 @@ void FragmentQueue::start(RowRange range, int frameWidth) {
     // The next frame's set-up may lie where this one's did: nothing is taken over.
     material = nullptr;
     setup = nullptr;
-    colorPixels = nullptr;
     shading.reset();
     frame.reset();
 }
@@ -62,8 +61,6 @@ void FragmentQueue::takeShading(const FrameSetup& frameSetup, const FrameView& v
     setup = &frameSetup;
     shading.reset();
     frame.emplace(view);
-    colorPixels = view.colorRow(0);
-    colorWidth = view.width();
     shading.emplace(SpanShading{frameSetup.scene, *frame, frameSetup.eye, shadedMaterial.material,
                                 view.keepsRecords(), frameSetup.options, gradients});
     fragments.colors = shadedMaterial.material.vertexColors;
@@ -84,11 +81,9 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
     // The run's colours are stored at the flush, a batch later: fetched now, they
     // are there by then. Scattered over a large frame's colours (25 MB at
     // 1920 x 1080), each store missed the cache and plotting waited for it.
-    if (colorPixels) {
-        const float* run = colorPixels + (static_cast<size_t>(y) * static_cast<size_t>(colorWidth) +
-                                          static_cast<size_t>(first)) * 3;
-        __builtin_prefetch(run, 1);
-        __builtin_prefetch(run + 3 * count - 1, 1);
+    if (float* colors = frame->colorRow(y)) {
+        __builtin_prefetch(colors + 3 * first, 1);
+        __builtin_prefetch(colors + 3 * (first + count) - 1, 1);
     }
     if (!tracking) track();
     if (y >= rows.begin && y < rows.end) {

@@ -114,9 +114,6 @@ private:
     const ShadedMaterial* material = nullptr;
     const FrameSetup* setup = nullptr;
     std::optional<FrameView> frame;
-    // The frame's colours (null when not kept), for fetching a run's before its flush.
-    float* colorPixels = nullptr;
-    int colorWidth = 0;
     std::optional<SpanShading> shading;
 };
 
