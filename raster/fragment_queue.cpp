@@ -78,6 +78,13 @@ void FragmentQueue::commit(int kept, int y, int first, int count) {
     }
     runEnd = first + count;
     fragments.count += kept;
+    // The run's colours are stored at the flush, a batch later: fetched now, they
+    // are there by then. Scattered over a large frame's colours (25 MB at
+    // 1920 x 1080), each store missed the cache and plotting waited for it.
+    if (float* colors = frame->colorRow(y)) {
+        __builtin_prefetch(colors + 3 * first, 1);
+        __builtin_prefetch(colors + 3 * (first + count) - 1, 1);
+    }
     if (!tracking) track();
     if (y >= rows.begin && y < rows.end) {
         const size_t r = static_cast<size_t>(y - rows.begin);

@@ -32,10 +32,75 @@ void ShadeBatch(const SpanShading& span, const VectorTables&, const FragmentBatc
 
 #else
 
+// The lanes' results for the group at i.
+HWY_INLINE void storeShaded(const SpanShading& span, int i, const Rgba& color, MF lit, VF s, VF t, VF lod,
+                            const V3& unitNormal, ShadedBatch& out) {
+    if (span.record) {
+        hn::Store(s, df, out.s + i);
+        hn::Store(t, df, out.t + i);
+        hn::Store(lod, df, out.lod + i);
+        hn::Store(unitNormal.x, df, out.unitNormal[0] + i);
+        hn::Store(unitNormal.y, df, out.unitNormal[1] + i);
+        hn::Store(unitNormal.z, df, out.unitNormal[2] + i);
+    }
+    hn::Store(color.r, df, out.color[0] + i);
+    hn::Store(color.g, df, out.color[1] + i);
+    hn::Store(color.b, df, out.color[2] + i);
+    hn::Store(color.a, df, out.color[3] + i);
+    hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, out.lit + i);
+}
+
+// A material with neither colour texture nor bump map, as most of a model's
+// are: its lanes' way from window position to colour is one chain of divisions
+// and square roots, each waiting for the last, and a loop over all of it let
+// the processor overlap little of one group with the next (a textured group
+// has its lookups to overlap with, and gains nothing from stages). In two
+// stages over the batch, each stage's groups are independent of one another.
+// Nor does it divide out texture coordinates that only records read.
+void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch,
+                      ShadedBatch& out) {
+    const Scene& scene = span.scene;
+    const Material& material = span.material;
+    const V3 eye = constant3(span.eye);
+    const Lighting lighting{&scene.lights, scene.ambient, material.specular, material.shininess};
+    const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
+                       constant(material.diffuse.a)};
+    const int lanes = static_cast<int>(hn::Lanes(df));
+    HWY_ALIGN float position[3][shadingBatch];
+    HWY_ALIGN float toEye[3][shadingBatch];
+    HWY_ALIGN std::int32_t placed[shadingBatch];
+    for (int i = 0; i < batch.count; i += lanes) {
+        MF lit = hn::FirstN(df, hn::Lanes(df));
+        const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+                                           eye, hn::Load(df, batch.z + i), lit);
+        store3(place.position, position, i);
+        store3(place.toEye, toEye, i);
+        hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, placed + i);
+    }
+    for (int i = 0; i < batch.count; i += lanes) {
+        MF lit = hn::MaskFromVec(hn::BitCast(df, hn::Load(di, placed + i)));
+        const Place place{load3(position, i), load3(toEye, i)};
+        const Rgba surface = material.vertexColors
+                                 ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
+                                        hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
+                                 : diffuse;
+        V3 unitNormal;
+        const Rgba color = lightFragments(lighting, place, surface, load3(batch.normal, i), lit, unitNormal);
+        VF s = hn::Zero(df), t = hn::Zero(df);
+        if (span.record) {
+            const V3 texOverW = load3(batch.texOverW, i);
+            s = texOverW.x / texOverW.z;
+            t = texOverW.y / texOverW.z;
+        }
+        storeShaded(span, i, color, lit, s, t, constant(lodUntextured), unitNormal, out);
+    }
+}
+
 void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
     if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
     const Scene& scene = span.scene;
     const Material& material = span.material;
+    if (!material.colorTexture && !material.bumpMap) return ShadeWithoutMaps(span, tables, batch, out);
     const V3 eye = constant3(span.eye);
     const Lighting lighting{&scene.lights, scene.ambient, material.specular, material.shininess};
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
@@ -61,19 +126,7 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
         if (material.bumpMap) normal = bumpNormal(tables.bumps, s, t, normal, lit);
         V3 unitNormal;
         const Rgba color = lightFragments(lighting, place, surface, normal, lit, unitNormal);
-        if (span.record) {
-            hn::Store(s, df, out.s + i);
-            hn::Store(t, df, out.t + i);
-            hn::Store(lod, df, out.lod + i);
-            hn::Store(unitNormal.x, df, out.unitNormal[0] + i);
-            hn::Store(unitNormal.y, df, out.unitNormal[1] + i);
-            hn::Store(unitNormal.z, df, out.unitNormal[2] + i);
-        }
-        hn::Store(color.r, df, out.color[0] + i);
-        hn::Store(color.g, df, out.color[1] + i);
-        hn::Store(color.b, df, out.color[2] + i);
-        hn::Store(color.a, df, out.color[3] + i);
-        hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, out.lit + i);
+        storeShaded(span, i, color, lit, s, t, lod, unitNormal, out);
     }
 }
 

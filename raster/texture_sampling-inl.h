@@ -77,8 +77,12 @@ HWY_INLINE Rgba sampleBilinear(const LevelTable& t, VI level, VF s, VF t0) {
 
     const MI atLevel0 = hn::Eq(level, hn::Zero(di));
     const VI channels = hn::Set(di, t.channels);
-    auto at = [&](VI col, VI rowIndex) { return fetch(t, atLevel0, offset + (rowIndex * w + col) * channels); };
-    const Rgb t00 = at(col0, row0), t10 = at(colC, row0), t01 = at(col0, rowC), t11 = at(colC, rowC);
+    // Written out rather than through a lambda, which the compiler kept as a call
+    // taking its vectors through memory: a fifth of a minified batch's time.
+    const Rgb t00 = fetch(t, atLevel0, offset + (row0 * w + col0) * channels);
+    const Rgb t10 = fetch(t, atLevel0, offset + (row0 * w + colC) * channels);
+    const Rgb t01 = fetch(t, atLevel0, offset + (rowC * w + col0) * channels);
+    const Rgb t11 = fetch(t, atLevel0, offset + (rowC * w + colC) * channels);
     const VF fx = x - x0, fy = y - y0;
     const VF w00 = (constant(1) - fx) * (constant(1) - fy), w01 = (constant(1) - fx) * fy;
     const VF w10 = fx * (constant(1) - fy), w11 = fx * fy;
@@ -88,20 +92,23 @@ HWY_INLINE Rgba sampleBilinear(const LevelTable& t, VI level, VF s, VF t0) {
             blend(t00.b, t01.b, t10.b, t11.b), w00 + w01 + w10 + w11};
 }
 
-// truncateToIndex, lane by lane in double.
-HWY_INLINE hn::Vec<DHI> truncateToIndex(VD v) {
-    const VD limit = hn::Set(dd, (1 << 30) - 1);
-    const VD inside = hn::IfThenElseZero(hn::Eq(v, v), v);
-    const VD clamped = hn::IfThenElse(hn::Ge(v, limit), limit, hn::IfThenElse(hn::Le(v, hn::Neg(limit)),
-                                                                                hn::Neg(limit), inside));
-    return hn::DemoteTo(dhi, clamped);
-}
-
-// The index sampleNearest takes along a side of `size` texels.
+// The index sampleNearest takes along a side of `size` texels:
+// truncateToIndex(double(v) + 0.5), then 0 outside [0, size), without going
+// through double, which took twice the instructions for half the lanes at a
+// time. For a float v in [0, 2^30) the sum is exact in double (or, below 2^-30,
+// truncates to 0 all the same), so its truncation is floor(v) plus whether v's
+// fraction, exact in float, is at least a half. Below 0 the sum truncates to 0
+// or below, and NaN gives 0: index 0 either way. From 2^30 on the sum saturates
+// at 2^30 - 1; the float below 2^30 gives 2^30 - 64.
 HWY_INLINE VI nearestIndex(VF v, int size) {
-    const Wide w = widen(v);
-    const VD half = hn::Set(dd, 0.5);
-    const VI i = hn::Combine(di, truncateToIndex(w.hi + half), truncateToIndex(w.lo + half));
+    const VF top = constant(0x1p30f);
+    const MF inside = hn::And(hn::Ge(v, hn::Zero(df)), hn::Lt(v, top));
+    const VF value = hn::IfThenElseZero(inside, v);
+    const VI whole = hn::ConvertTo(di, value);
+    const MF roundsUp = hn::Ge(value - hn::ConvertTo(df, whole), constant(0.5f));
+    // A mask lane is -1: subtracting it adds one.
+    const VI rounded = whole - hn::VecFromMask(di, hn::RebindMask(di, roundsUp));
+    const VI i = hn::IfThenElse(hn::RebindMask(di, hn::Ge(v, top)), hn::Set(di, (1 << 30) - 1), rounded);
     return hn::IfThenZeroElse(hn::Or(hn::Lt(i, hn::Zero(di)), hn::Gt(i, hn::Set(di, size - 1))), i);
 }
 

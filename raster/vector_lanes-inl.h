@@ -106,8 +106,13 @@ struct V3 {
     VF x, y, z;
 };
 
-HWY_INLINE V3 load3(const float (&c)[3][batchRoom], int i) {
+template <int n> HWY_INLINE V3 load3(const float (&c)[3][n], int i) {
     return {hn::Load(df, c[0] + i), hn::Load(df, c[1] + i), hn::Load(df, c[2] + i)};
+}
+template <int n> HWY_INLINE void store3(const V3& v, float (&c)[3][n], int i) {
+    hn::Store(v.x, df, c[0] + i);
+    hn::Store(v.y, df, c[1] + i);
+    hn::Store(v.z, df, c[2] + i);
 }
 HWY_INLINE V3 constant3(const Vector3& v) { return {constant(v.x), constant(v.y), constant(v.z)}; }
 HWY_INLINE V3 operator+(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "raster/frame_buffer.h"
 #include "raster/frame_view.h"
@@ -248,10 +250,69 @@ TEST_P(Mixtures, ShadeAlikeOnEveryTarget) {
     }
 }
 
+// The nearest texel of a texture 65 texels wide and 33 high (sides of 64 and 32
+// steps, so that a coordinate's position on it is exact): positions exactly
+// halfway between texel centres and the floats either side, the ends, and what
+// lies past them, each against the scalar lookup on every target.
+TEST(NearestTexels, AtHalfwayPositionsAndPastTheEndsMatchTheScalarLookup) {
+    StartupScene startup;
+    Scene& scene = startup.scene;
+    scene.mipmapping = false;
+    Texture texture;
+    texture.allocate(65, 33, 3);
+    for (int y = 0; y < texture.height; ++y)
+        for (int x = 0; x < texture.width; ++x)
+            for (int k = 0; k < 3; ++k) *texture.texel(x, y, k) = static_cast<float>(x * 1000 + y * 10 + k);
+    texture.pyramid = buildPyramid(texture);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> coordinates = {0.0f, -0.0f, -1e-40f, 1e-40f, -0.5f / 64, -1.5f / 64, 1.0f, 1.5f,
+                                      0x1p23f, 0x1p24f, 0x1p30f / 64, 0x1p31f, inf, -inf,
+                                      std::numeric_limits<float>::quiet_NaN()};
+    for (int k = 0; k < 64; k += 7) {
+        const float halfway = (static_cast<float>(k) + 0.5f) / 64;
+        coordinates.insert(coordinates.end(),
+                           {halfway, std::nextafter(halfway, 0.0f), std::nextafter(halfway, 1.0f)});
+    }
+    FrameBuffer frame;
+    frame.resize(64, 48);
+    const FrameView view(frame, nullptr);
+    const Vector4 eye = scene.modelview.transformByInverse({0, 0, 0, 1});
+    Material material = materialOf(scene.objects[0]);
+    material.colorTexture = &texture;
+    material.bumpMap = nullptr;
+    const SpanShading span{scene, view, {eye.x, eye.y, eye.z}, material, true, rasterOptionsOf(scene)};
+    VectorTables tables;
+    buildVectorTables(span, tables);
+    FragmentBatch batch;
+    // Each coordinate as s beside a few t, and as t beside a few s.
+    for (size_t i = 0; i < coordinates.size() && batch.count + 2 <= shadingBatch; ++i) {
+        const float other = coordinates[(i * 5 + 3) % coordinates.size()];
+        for (const auto& [s, t] : {std::pair{coordinates[i], other}, {other, coordinates[i]}})
+            batch.append(20, 20, 0.5f, {s, t, 1}, {0, 0, 1}, 0, 0, 0, 0);
+    }
+    ShadedBatch scalar, vector;
+    shadeBatchScalar(span, batch, scalar);
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        FragmentBatch copy = batch;
+        shadeBatchSimd(span, tables, copy, vector);
+        for (int i = 0; i < batch.count; ++i) {
+            ASSERT_EQ(scalar.lit[i], vector.lit[i]) << targetName(target) << ", lane " << i;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_TRUE(sameBits(scalar.color[c][i], vector.color[c][i]))
+                    << targetName(target) << ", lane " << i << " (s " << batch.texOverW[0][i] << ", t "
+                    << batch.texOverW[1][i] << "), channel " << c << ": " << scalar.color[c][i] << " vs "
+                    << vector.color[c][i];
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, Mixtures,
                          ::testing::Values(Mixture{"ordinaryValues", true, true, true, 1, 0},
                                            Mixture{"specialValues"}, Mixture{"mipmappingOff", false},
                                            Mixture{"diffuseColourWithoutTextures", true, false, false},
+                                           // Without maps the lanes take a lean way, in stages over the batch.
+                                           Mixture{"withoutMapsThreeLightsMostlySpecial", true, false, false, 3, 0.7},
                                            Mixture{"threeLights", true, true, true, 3},
                                            Mixture{"mostlySpecial", true, true, true, 2, 0.7},
                                            Mixture{"vertexColours", true, false, true, 2, 0.2, true},
