@@ -73,16 +73,20 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
     for (int k = 0; k < 3; ++k) {
         const int to = outline.links[k];
         if (to < 0 || to > 2) return false;
-        const VertexRef &a = corner[k], &b = corner[to];
         // edgeRows(a, b): ordered by y, on equal y b first; a NaN end never drawn.
-        const EdgeRows sideRows = std::isnan(a.y) || std::isnan(b.y) ? EdgeRows{0, 0}
-                                  : b.y > a.y                    ? EdgeRows{cornerRow[k], cornerRow[to]}
-                                                                 : EdgeRows{cornerRow[to], cornerRow[k]};
+        // The lower corner picked by index, not by a branch: which end is lower is
+        // as good as random, and the branch on it was the walk's most mispredicted.
+        const bool up = corner[to].y > corner[k].y;
+        const int low = up ? k : to, high = up ? to : k;
+        const EdgeRows sideRows = std::isnan(corner[k].y) || std::isnan(corner[to].y)
+                                      ? EdgeRows{0, 0}
+                                      : EdgeRows{cornerRow[low], cornerRow[high]};
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
-        Edge& e = *std::construct_at(&edges[edgeCount++], a, b, outline.slots, sideRows);
+        Edge& e = *std::construct_at(&edges[edgeCount++], Edge::Ordered{}, corner[low], corner[high], outline.slots,
+                                     sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
@@ -95,9 +99,22 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
             firstRow = std::min(firstRow, e.yStart);
         }
     }
-    // Stable: sides that join on the same row keep the outline's order.
-    for (int i = 1; i < waitingCount; ++i)
-        for (int j = i; j > 0 && waiting[j]->yStart < waiting[j - 1]->yStart; --j) std::swap(waiting[j], waiting[j - 1]);
+    // Stable: sides that join on the same row keep the outline's order. The
+    // insertion sort's order from compares and exchanges of neighbours, chosen
+    // by selects rather than branches: on a frame of small triangles the branches
+    // of the sort went whichever way the corners lay, and were mispredicted so.
+    const auto order = [&](int i) {
+        const bool later = waiting[i + 1]->yStart < waiting[i]->yStart;
+        Edge* const first = later ? waiting[i + 1] : waiting[i];
+        Edge* const second = later ? waiting[i] : waiting[i + 1];
+        waiting[i] = first;
+        waiting[i + 1] = second;
+    };
+    if (waitingCount >= 2) order(0);
+    if (waitingCount == 3) {
+        order(1);
+        order(0);
+    }
     const int stop = std::min(end, lastRow + 1);
 
     int next = 0;
