@@ -17,26 +17,31 @@ struct ActiveSides {
     Edge* edge[3];
     size_t count = 0;
 
-    // sortByX's bubble sort unrolled for two and three: the same compares and
-    // swaps (so NaN columns end up where it leaves them), on columns read once.
+    // sortByX's bubble sort for two and three, on columns read once: the same
+    // result (so NaN columns end up where it leaves them) from its compares and
+    // exchanges of neighbours, (0, 1), (1, 2) and (0, 1) again, which every
+    // order of three columns, ties and NaN included, leaves as its passes do.
+    // Picked without branches: the order of two sides leaving one corner is the
+    // outline's or its reverse as the corners lie, and the branch on it was
+    // mispredicted as often.
     void sortByX() {
-        if (count == 2) {
-            if (edge[1]->x < edge[0]->x) std::swap(edge[0], edge[1]);
-            return;
-        }
-        if (count != 3) return;
-        float x[3] = {edge[0]->x, edge[1]->x, edge[2]->x};
-        const auto order = [&](int i) {
-            if (!(x[i + 1] < x[i])) return false;
-            std::swap(x[i], x[i + 1]);
-            std::swap(edge[i], edge[i + 1]);
-            return true;
+        if (count < 2 || count > 3) return;
+        float x[3] = {edge[0]->x, edge[1]->x, count == 3 ? edge[2]->x : 0};
+        // Picked by index: selects of the values themselves became branches.
+        const auto exchange = [&](int i) {
+            const int later = x[i + 1] < x[i];
+            const float first = x[i + later], second = x[i + 1 - later];
+            Edge* const firstEdge = edge[i + later];
+            Edge* const secondEdge = edge[i + 1 - later];
+            x[i] = first;
+            x[i + 1] = second;
+            edge[i] = firstEdge;
+            edge[i + 1] = secondEdge;
         };
-        bool swapped = true;
-        while (swapped) {
-            swapped = order(0);
-            swapped = order(1) || swapped;
-        }
+        exchange(0);
+        if (count == 2) return;
+        exchange(1);
+        exchange(0);
     }
     void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
 };
@@ -76,8 +81,8 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
         // edgeRows(a, b): ordered by y, on equal y b first; a NaN end never drawn.
         // The lower corner picked by index, not by a branch: which end is lower is
         // as good as random, and the branch on it was the walk's most mispredicted.
-        const bool up = corner[to].y > corner[k].y;
-        const int low = up ? k : to, high = up ? to : k;
+        const int up = corner[to].y > corner[k].y;
+        const int low = to + (k - to) * up, high = k + to - low;
         const EdgeRows sideRows = std::isnan(corner[k].y) || std::isnan(corner[to].y)
                                       ? EdgeRows{0, 0}
                                       : EdgeRows{cornerRow[low], cornerRow[high]};
@@ -100,13 +105,13 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
         }
     }
     // Stable: sides that join on the same row keep the outline's order. The
-    // insertion sort's order from compares and exchanges of neighbours, chosen
-    // by selects rather than branches: on a frame of small triangles the branches
+    // insertion sort's order from compares and exchanges of neighbours, picked
+    // by index rather than by branches: on a frame of small triangles the branches
     // of the sort went whichever way the corners lay, and were mispredicted so.
     const auto order = [&](int i) {
-        const bool later = waiting[i + 1]->yStart < waiting[i]->yStart;
-        Edge* const first = later ? waiting[i + 1] : waiting[i];
-        Edge* const second = later ? waiting[i] : waiting[i + 1];
+        const int later = waiting[i + 1]->yStart < waiting[i]->yStart;
+        Edge* const first = waiting[i + later];
+        Edge* const second = waiting[i + 1 - later];
         waiting[i] = first;
         waiting[i + 1] = second;
     };
