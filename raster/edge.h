@@ -69,12 +69,7 @@ struct Edge {
     Edge(const VertexRef& a, const VertexRef& b, int slots = slot::plainCount) : Edge(a, b, slots, edgeRows(a, b)) {}
     Edge(const ScreenVertex& a, const ScreenVertex& b, int slots = slot::plainCount) : Edge(refOf(a), refOf(b), slots) {}
     // The same where the walk has already found the rows (edgeRows(a, b)).
-    Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows)
-        : Edge(Ordered{}, b.y > a.y ? a : b, b.y > a.y ? b : a, slots, rows) {}
-    // The same where the walk has also ordered the ends: `lower` is the one the
-    // constructor above starts from.
-    struct Ordered {};
-    Edge(Ordered, const VertexRef& lower, const VertexRef& upper, int slots, EdgeRows rows);
+    Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows);
     // Room for an edge to be set up into later.
     Edge() = default;
 
@@ -96,9 +91,11 @@ struct Edge {
     void stepBy(float n);
 };
 
-// The end with the smaller window y is where the edge starts; on equal y, b.
-inline Edge::Edge(Ordered, const VertexRef& lower, const VertexRef& upper, int slots, EdgeRows rows)
+inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows)
     : yStart(rows.yStart), yEnd(rows.yEnd), dy(static_cast<float>(rows.yEnd - rows.yStart)), slots(slots) {
+    // The end with the smaller window y is where the edge starts; on equal y, b.
+    const VertexRef& lower = b.y > a.y ? a : b;
+    const VertexRef& upper = b.y > a.y ? b : a;
     const bool colored = slots > slot::plainCount;
 
     // No sub-pixel correction: row yStart takes the lower end's values as they are.

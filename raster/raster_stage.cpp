@@ -15,7 +15,6 @@ bool meets(RowRange a, RowRange b) { return a.begin < b.end && b.begin < a.end; 
 // than setting up its edges.
 constexpr size_t polygonsAhead = 16;
 constexpr size_t cornersAhead = 8;
-constexpr size_t verticesAhead = 4;
 
 void prefetchCorners(const ScreenPolygon& polygon) {
     // A polygon that shares its vertices names them in its index: the vertices
@@ -25,24 +24,6 @@ void prefetchCorners(const ScreenPolygon& polygon) {
     else
         __builtin_prefetch(polygon.outline.vertices);
     __builtin_prefetch(polygon.outline.links);
-}
-
-// The screen vertices a polygon's corners name, asked for once its index (asked
-// for cornersAhead before) has arrived: the corners' y, read first of all by
-// the walk's set-up, were its costliest loads, each a wait on memory.
-// Inlined: as a call, the compiler took it for one without effects and dropped it.
-[[gnu::always_inline]] inline void prefetchVertices(const ScreenPolygon& polygon) {
-    const Outline& outline = polygon.outline;
-    const size_t stride = static_cast<size_t>(packedSize(outline.slots));
-    if (!outline.index) {
-        const char* from = reinterpret_cast<const char*>(outline.vertices);
-        const size_t bytes = static_cast<size_t>(outline.count) * stride * sizeof(float);
-        for (size_t at = 64; at < bytes; at += 64) __builtin_prefetch(from + at);
-        return;
-    }
-    // A triangle's three, as most polygons are; the walk of a larger one waits on the rest.
-    const int corners = outline.count < 3 ? outline.count : 3;
-    for (int k = 0; k < corners; ++k) __builtin_prefetch(outline.vertices + outline.index[k] * stride);
 }
 
 // A resume's edges, copied before anything else of the polygon is read.
@@ -79,7 +60,6 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             prefetchCorners(polygons[static_cast<size_t>(ahead)]);
             prefetchResume(resumeOf(ahead));
         }
-        if (i + verticesAhead < count) prefetchVertices(polygons[static_cast<size_t>(index(i + verticesAhead))]);
         const int p = index(i);
         const ScreenPolygon& polygon = polygons[static_cast<size_t>(p)];
         if (!meets(polygon.rows, rows)) continue;

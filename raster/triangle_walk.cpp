@@ -90,8 +90,8 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
-        Edge& e = *std::construct_at(&edges[edgeCount++], Edge::Ordered{}, corner[low], corner[high], outline.slots,
-                                     sideRows);
+        // Ends given lower first, so that the constructor's own compare of them always goes one way.
+        Edge& e = *std::construct_at(&edges[edgeCount++], corner[low], corner[high], outline.slots, sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
