@@ -75,6 +75,8 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
                               edge_rows::rowOf(corner[2].y)};
     Edge* waiting[3];
     int waitingCount = 0;
+    // Unrolled: each side its own branches, where a loop over the three shared them.
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const int to = outline.links[k];
         if (to < 0 || to > 2) return false;
