@@ -17,31 +17,26 @@ struct ActiveSides {
     Edge* edge[3];
     size_t count = 0;
 
-    // sortByX's bubble sort for two and three, on columns read once: the same
-    // result (so NaN columns end up where it leaves them) from its compares and
-    // exchanges of neighbours, (0, 1), (1, 2) and (0, 1) again, which every
-    // order of three columns, ties and NaN included, leaves as its passes do.
-    // Picked without branches: the order of two sides leaving one corner is the
-    // outline's or its reverse as the corners lie, and the branch on it was
-    // mispredicted as often.
+    // sortByX's bubble sort unrolled for two and three: the same compares and
+    // swaps (so NaN columns end up where it leaves them), on columns read once.
     void sortByX() {
-        if (count < 2 || count > 3) return;
-        float x[3] = {edge[0]->x, edge[1]->x, count == 3 ? edge[2]->x : 0};
-        // Picked by index: selects of the values themselves became branches.
-        const auto exchange = [&](int i) {
-            const int later = x[i + 1] < x[i];
-            const float first = x[i + later], second = x[i + 1 - later];
-            Edge* const firstEdge = edge[i + later];
-            Edge* const secondEdge = edge[i + 1 - later];
-            x[i] = first;
-            x[i + 1] = second;
-            edge[i] = firstEdge;
-            edge[i + 1] = secondEdge;
+        if (count == 2) {
+            if (edge[1]->x < edge[0]->x) std::swap(edge[0], edge[1]);
+            return;
+        }
+        if (count != 3) return;
+        float x[3] = {edge[0]->x, edge[1]->x, edge[2]->x};
+        const auto order = [&](int i) {
+            if (!(x[i + 1] < x[i])) return false;
+            std::swap(x[i], x[i + 1]);
+            std::swap(edge[i], edge[i + 1]);
+            return true;
         };
-        exchange(0);
-        if (count == 2) return;
-        exchange(1);
-        exchange(0);
+        bool swapped = true;
+        while (swapped) {
+            swapped = order(0);
+            swapped = order(1) || swapped;
+        }
     }
     void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
 };
@@ -75,25 +70,19 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
                               edge_rows::rowOf(corner[2].y)};
     Edge* waiting[3];
     int waitingCount = 0;
-    // Unrolled: each side its own branches, where a loop over the three shared them.
-#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const int to = outline.links[k];
         if (to < 0 || to > 2) return false;
+        const VertexRef &a = corner[k], &b = corner[to];
         // edgeRows(a, b): ordered by y, on equal y b first; a NaN end never drawn.
-        // The lower corner picked by index, not by a branch: which end is lower is
-        // as good as random, and the branch on it was the walk's most mispredicted.
-        const int up = corner[to].y > corner[k].y;
-        const int low = to + (k - to) * up, high = k + to - low;
-        const EdgeRows sideRows = std::isnan(corner[k].y) || std::isnan(corner[to].y)
-                                      ? EdgeRows{0, 0}
-                                      : EdgeRows{cornerRow[low], cornerRow[high]};
+        const EdgeRows sideRows = std::isnan(a.y) || std::isnan(b.y) ? EdgeRows{0, 0}
+                                  : b.y > a.y                    ? EdgeRows{cornerRow[k], cornerRow[to]}
+                                                                 : EdgeRows{cornerRow[to], cornerRow[k]};
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
-        // Ends given lower first, so that the constructor's own compare of them always goes one way.
-        Edge& e = *std::construct_at(&edges[edgeCount++], corner[low], corner[high], outline.slots, sideRows);
+        Edge& e = *std::construct_at(&edges[edgeCount++], a, b, outline.slots, sideRows);
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
@@ -106,22 +95,9 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
             firstRow = std::min(firstRow, e.yStart);
         }
     }
-    // Stable: sides that join on the same row keep the outline's order. The
-    // insertion sort's order from compares and exchanges of neighbours, picked
-    // by index rather than by branches: on a frame of small triangles the branches
-    // of the sort went whichever way the corners lay, and were mispredicted so.
-    const auto order = [&](int i) {
-        const int later = waiting[i + 1]->yStart < waiting[i]->yStart;
-        Edge* const first = waiting[i + later];
-        Edge* const second = waiting[i + 1 - later];
-        waiting[i] = first;
-        waiting[i + 1] = second;
-    };
-    if (waitingCount >= 2) order(0);
-    if (waitingCount == 3) {
-        order(1);
-        order(0);
-    }
+    // Stable: sides that join on the same row keep the outline's order.
+    for (int i = 1; i < waitingCount; ++i)
+        for (int j = i; j > 0 && waiting[j]->yStart < waiting[j - 1]->yStart; --j) std::swap(waiting[j], waiting[j - 1]);
     const int stop = std::min(end, lastRow + 1);
 
     int next = 0;
