@@ -107,24 +107,29 @@ TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
     VertexMaker v;
     // With and without colour slots: a run between corners steps the two kinds
     // apart, and a colour lane stepped or left behind shows in the kept edges.
-    for (const int slots : {slot::plainCount, slot::count}) {
-        // Packed as the vertex stage keeps them.
-        std::vector<float> corners;
-        for (const auto& [x, y, z] : c.corners) {
-            const ScreenVertex& corner = v.at(x, y, z, {x, y, 1});
-            corners.insert(corners.end(), {corner.x, corner.y});
-            corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
-            if (slots > slot::plainCount) corners.insert(corners.end(), {0.25f, x * 0.01f, y * 0.03f, 1});
+    // Each corner first in turn: which side comes first decides the order of
+    // sides that join on one row, and which corner of a side is the lower one.
+    for (int turn = 0; turn < 3; ++turn)
+        for (const int slots : {slot::plainCount, slot::count}) {
+            // Packed as the vertex stage keeps them.
+            std::vector<float> corners;
+            for (int k = 0; k < 3; ++k) {
+                const auto& [x, y, z] = c.corners[static_cast<size_t>((k + turn) % 3)];
+                const ScreenVertex& corner = v.at(x, y, z, {x, y, 1});
+                corners.insert(corners.end(), {corner.x, corner.y});
+                corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
+                if (slots > slot::plainCount) corners.insert(corners.end(), {0.25f, x * 0.01f, y * 0.03f, 1});
+            }
+            // Both ways round the loop (the side order decides ties), and links that do
+            // not close a loop, as a scene may hand over.
+            const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
+            for (const auto& links : linkings) {
+                const Outline outline{corners.data(), links.data(), 3, slots};
+                expectAlike(outline, "corner " + std::to_string(turn) + " first, slots " + std::to_string(slots) +
+                                         ", links " + std::to_string(links[0]) + std::to_string(links[1]) +
+                                         std::to_string(links[2]));
+            }
         }
-        // Both ways round the loop (the side order decides ties), and links that do
-        // not close a loop, as a scene may hand over.
-        const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
-        for (const auto& links : linkings) {
-            const Outline outline{corners.data(), links.data(), 3, slots};
-            expectAlike(outline, "slots " + std::to_string(slots) + ", links " + std::to_string(links[0]) +
-                                     std::to_string(links[1]) + std::to_string(links[2]));
-        }
-    }
 }
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
