@@ -162,8 +162,6 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
                             for (size_t i = 1; i < count; i += 2) {
                                 const Edge &left = *active[i - 1], &right = *active[i];
                                 int xStart, xEnd;
-                                // The origin only for a span that is filled: built before the
-                                // test, it cost a tenth of the walk's instructions.
                                 if (spanColumns(left, right, xStart, xEnd))
                                     fillSpanColumns(polygon, {r, static_cast<int>(i / 2)}, left, right, {xStart, xEnd});
                             }
