@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "raster/parallel_chunks.h"
+#include "raster/spanless.h"
 #include "raster/vertex_processing.h"
 #include "scene/scene.h"
 
@@ -67,16 +68,28 @@ template <class RowOf> RowRange polygonRows(int count, const int* links, const R
     return low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
 }
 
+// polygonRows, or none for a polygon whose walk can give no span (CornerReach), with x(k) the window x of
+// corner k: it then reaches no band and is never walked.
+template <class RowOf, class XOf>
+RowRange rowsWithSpans(int count, const int* links, const RowOf& rowOf, const XOf& xOf) {
+    const RowRange rows = polygonRows(count, links, rowOf);
+    if (rows.begin >= rows.end) return rows;
+    CornerReach reach;
+    for (int k = 0; k < count; ++k) reach.add(xOf(k), rowOf(k));
+    return reach.spanless() ? RowRange{} : rows;
+}
+
 // The rows of a polygon of `count` vertices packed `size` floats apart from `packed`, each corner's row found
 // once (twice for a corner of a polygon of more corners than are kept at hand).
 RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
     constexpr int atHand = 8;
     // The window y follows the x.
+    const auto xAt = [&](int k) { return packed[static_cast<size_t>(k) * size]; };
     const auto rowAt = [&](int k) { return cornerRow(packed[static_cast<size_t>(k) * size + 1]); };
-    if (count > atHand) return polygonRows(count, links, rowAt);
+    if (count > atHand) return rowsWithSpans(count, links, rowAt, xAt);
     int rows[atHand];
     for (int k = 0; k < count; ++k) rows[k] = rowAt(k);
-    return polygonRows(count, links, [&](int k) { return rows[k]; });
+    return rowsWithSpans(count, links, [&](int k) { return rows[k]; }, xAt);
 }
 
 } // namespace
@@ -355,7 +368,9 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
         while (p >= objectStart[object + 1]) ++object;
         const int* const rowOf = sharedRow.data() + vertexStart[object];
         const std::uint32_t* const index = outline.index;
-        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return rowOf[index[k]]; });
+        out.rows = rowsWithSpans(
+            outline.count, outline.links, [&](int k) { return rowOf[index[k]]; },
+            [&](int k) { return outline.vertex(k).x; });
     }
 }
 

@@ -29,7 +29,8 @@ struct ScreenPolygon {
     // Points into screen vertices the stage keeps until its next run.
     Outline outline;
     // Rows from the lowest first row to the highest last row of its edges; empty
-    // when no edge covers a row (clipped away, degenerate or NaN).
+    // when no edge covers a row (clipped away, degenerate or NaN) or when its walk
+    // can give no span (a sliver within one column: CornerReach).
     RowRange rows;
     // Its object is found from the objects' starts (VertexStage::objectOf): an
     // index here made it 40 bytes rather than 32, 8 MB of a million triangles.
