@@ -51,10 +51,15 @@ constexpr int noRow = std::numeric_limits<int>::min();
 
 int cornerRow(float y) { return std::isnan(y) ? noRow : edge_rows::rowOf(y); }
 
-// The rows a polygon's spans can fall on, from its corners' rows (rowOf(k), cornerRow()) and its links: what
-// edgeRows gives side by side, since rounding to a row never reverses two ys' order: a side reaches from the
-// lower of its ends' rows to the higher, and none where they are equal or one is NaN.
-template <class RowOf> RowRange polygonRows(int count, const int* links, const RowOf& rowOf) {
+// The lowest first row and highest last row of a polygon's sides, from its corners' rows (rowOf(k), cornerRow())
+// and its links: what edgeRows gives side by side, since rounding to a row never reverses two ys' order: a side
+// reaches from the lower of its ends' rows to the higher, and none where they are equal or one is NaN. None
+// found: low > high.
+struct SideRows {
+    int low;
+    int high;
+};
+template <class RowOf> SideRows sideRows(int count, const int* links, const RowOf& rowOf) {
     // Rows lie within +-(2^30 - 1) (truncateToIndex): the limits of int stand for none found yet.
     int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
     for (int k = 0; k < count; ++k) {
@@ -65,31 +70,54 @@ template <class RowOf> RowRange polygonRows(int count, const int* links, const R
         low = std::min(low, lower);
         high = std::max(high, upper);
     }
-    return low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
+    return {low, high};
 }
 
-// polygonRows, or none for a polygon whose walk can give no span (CornerReach), with x(k) the window x of
-// corner k: it then reaches no band and is never walked.
-template <class RowOf, class XOf>
-RowRange rowsWithSpans(int count, const int* links, const RowOf& rowOf, const XOf& xOf) {
-    const RowRange rows = polygonRows(count, links, rowOf);
-    if (rows.begin >= rows.end) return rows;
-    CornerReach reach;
-    for (int k = 0; k < count; ++k) reach.add(xOf(k), rowOf(k));
-    return reach.spanless() ? RowRange{} : rows;
-}
-
-// The rows of a polygon of `count` vertices packed `size` floats apart from `packed`, each corner's row found
-// once (twice for a corner of a polygon of more corners than are kept at hand).
-RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
+// The rows a polygon's spans can fall on, within the frame's from 0 up, with cornerOf(k) corner k's row
+// (cornerRow()) and window x as .row and .x: none where its sides cover no row, or where its walk can give no
+// span (spanless), so that it reaches no band and is never walked. Each corner is read once (twice for a
+// polygon of more corners than are kept at hand).
+template <class CornerOf> RowRange polygonRows(int count, const int* links, const CornerOf& cornerOf) {
+    const auto rowsOf = [&](const auto& rowOf, const auto& xOf) -> RowRange {
+        const SideRows sides = sideRows(count, links, rowOf);
+        if (sides.low > sides.high || spanless(count, xOf, sides.low, sides.high)) return {};
+        return {std::max(sides.low, 0), std::max(sides.high + 1, 0)};
+    };
+    // A triangle whose sides join its corners in turn, most of them: every pair of corners is a side, so its
+    // rows reach from its lowest corner's to its highest, or nowhere if they are one row; a NaN row takes the
+    // general way.
+    if (count == 3 && links == cycles.data() + 3) {
+        const auto a = cornerOf(0), b = cornerOf(1), c = cornerOf(2);
+        const int low = std::min({a.row, b.row, c.row}), high = std::max({a.row, b.row, c.row});
+        if (low != noRow) {
+            const float xs[3] = {a.x, b.x, c.x};
+            if (low == high || spanless(3, [&](int k) { return xs[k]; }, low, high)) return {};
+            return {std::max(low, 0), std::max(high + 1, 0)};
+        }
+    }
     constexpr int atHand = 8;
-    // The window y follows the x.
-    const auto xAt = [&](int k) { return packed[static_cast<size_t>(k) * size]; };
-    const auto rowAt = [&](int k) { return cornerRow(packed[static_cast<size_t>(k) * size + 1]); };
-    if (count > atHand) return rowsWithSpans(count, links, rowAt, xAt);
+    if (count > atHand) return rowsOf([&](int k) { return cornerOf(k).row; }, [&](int k) { return cornerOf(k).x; });
     int rows[atHand];
-    for (int k = 0; k < count; ++k) rows[k] = rowAt(k);
-    return rowsWithSpans(count, links, [&](int k) { return rows[k]; }, xAt);
+    float xs[atHand];
+    for (int k = 0; k < count; ++k) {
+        const auto corner = cornerOf(k);
+        rows[k] = corner.row;
+        xs[k] = corner.x;
+    }
+    return rowsOf([&](int k) { return rows[k]; }, [&](int k) { return xs[k]; });
+}
+
+// The rows of a polygon of `count` vertices packed `size` floats apart from `packed`.
+RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
+    struct Corner {
+        int row;
+        float x;
+    };
+    // The window y follows the x.
+    return polygonRows(count, links, [&](int k) {
+        const float* const at = packed + static_cast<size_t>(k) * size;
+        return Corner{cornerRow(at[1]), at[0]};
+    });
 }
 
 } // namespace
@@ -245,7 +273,7 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
             if (!inside) outsideIn[chunk] = 1;
             float* const out = packed + vertex * size;
             packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
-            sharedRow[base + vertex] = cornerRow(packedVertex(out).y);
+            sharedRow[base + vertex] = {cornerRow(packedVertex(out).y), packedVertex(out).x};
         }
         const std::span<const Vertex> polygon = owner.corners(range);
         ScreenPolygon& out = screenPolygons[p];
@@ -366,11 +394,9 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
         }
         if (!outline.index) continue;
         while (p >= objectStart[object + 1]) ++object;
-        const int* const rowOf = sharedRow.data() + vertexStart[object];
+        const RowAndX* const corner = sharedRow.data() + vertexStart[object];
         const std::uint32_t* const index = outline.index;
-        out.rows = rowsWithSpans(
-            outline.count, outline.links, [&](int k) { return rowOf[index[k]]; },
-            [&](int k) { return outline.vertex(k).x; });
+        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
     }
 }
 

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "raster/edge.h"
+#include "raster/frame_setup.h"
+#include "raster/vertex_stage.h"
 #include "raster/scanline.h"
 #include "raster/span.h"
 #include "raster/spanless.h"
+#include "raster_fixtures.h"
+#include "scene/scene.h"
 
 namespace rv {
 
@@ -23,6 +27,34 @@ struct Corner {
     float x;
     float y;
 };
+
+// Spans with start != end on rows [0, height), as the walk (the triangle walk or
+// the general one) leaves its edges on each row.
+int spansWalked(const Outline& o, int height, bool triangles) {
+    int low = height, high = -1;
+    for (int k = 0; k < o.count; ++k) {
+        const EdgeRows rows = o.rows(k);
+        if (rows.yStart == rows.yEnd) continue;
+        low = std::min(low, rows.yStart);
+        high = std::max(high, rows.yEnd);
+    }
+    std::vector<int> resumeRows;
+    for (int r = std::max(low, 0); r <= std::min(high, height - 1); ++r) resumeRows.push_back(r + 1);
+    ScanScratch scratch;
+    scratch.triangles = triangles;
+    std::vector<Edge> edges;
+    std::vector<int> ends;
+    walkPolygon(o, height + 1, resumeRows, scratch, edges, ends);
+    int spans = 0, begin = 0;
+    for (const int end : ends) {
+        for (int i = begin + 1; i < end; i += 2) {
+            int start = 0, stop = 0;
+            spans += spanColumns(edges[static_cast<size_t>(i - 1)], edges[static_cast<size_t>(i)], start, stop);
+        }
+        begin = end;
+    }
+    return spans;
+}
 
 struct Polygon2 {
     std::vector<float> packed;
@@ -38,43 +70,20 @@ struct Polygon2 {
     }
     Outline outline() const { return {packed.data(), links.data(), static_cast<int>(links.size()), slot::plainCount}; }
 
+    // Rows bounded as the vertex stage bounds them, here over every corner; a NaN y
+    // is left to the stage (its sides are never drawn) and here rules the test out.
     bool spanless() const {
-        CornerReach reach;
         const Outline o = outline();
-        // As the vertex stage marks a NaN y's row: below every row.
-        for (int k = 0; k < o.count; ++k)
-            reach.add(o.vertex(k).x, std::isnan(o.vertex(k).y) ? std::numeric_limits<int>::min()
-                                                                : edge_rows::rowOf(o.vertex(k).y));
-        return reach.spanless();
+        int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+        for (int k = 0; k < o.count; ++k) {
+            if (std::isnan(o.vertex(k).y)) return false;
+            low = std::min(low, edge_rows::rowOf(o.vertex(k).y));
+            high = std::max(high, edge_rows::rowOf(o.vertex(k).y));
+        }
+        return rv::spanless(o.count, [&](int k) { return o.vertex(k).x; }, low, high);
     }
 
-    // Spans with start != end on rows [0, height), as the walk (the triangle walk
-    // or the general one) leaves its edges on each row.
-    int spansWalked(int height, bool triangles) const {
-        const Outline o = outline();
-        int low = height, high = -1;
-        for (int k = 0; k < o.count; ++k) {
-            const int row = edge_rows::rowOf(o.vertex(k).y);
-            low = std::min(low, row);
-            high = std::max(high, row);
-        }
-        std::vector<int> resumeRows;
-        for (int r = std::max(low, 0); r <= std::min(high, height - 1); ++r) resumeRows.push_back(r + 1);
-        ScanScratch scratch;
-        scratch.triangles = triangles;
-        std::vector<Edge> edges;
-        std::vector<int> ends;
-        walkPolygon(o, height + 1, resumeRows, scratch, edges, ends);
-        int spans = 0, begin = 0;
-        for (const int end : ends) {
-            for (int i = begin + 1; i < end; i += 2) {
-                int start = 0, stop = 0;
-                spans += spanColumns(edges[static_cast<size_t>(i - 1)], edges[static_cast<size_t>(i)], start, stop);
-            }
-            begin = end;
-        }
-        return spans;
-    }
+    int spansWalked(int height, bool triangles) const { return rv::spansWalked(outline(), height, triangles); }
 };
 
 std::string describe(const std::vector<Corner>& corners) {
@@ -144,7 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpanlessCorners, RulesOutWhatItCannotBound) {
     const std::vector<std::vector<Corner>> cases = {
         {{5.2f, 1.0f}, {nan, 9.0f}, {5.3f, 20.0f}},
-        {{5.2f, 1.0f}, {5.3f, nan}, {5.3f, 20.0f}},
         {{5.2f, -inf}, {5.3f, 9.0f}, {5.3f, 20.0f}},
         {{inf, 1.0f}, {5.3f, 9.0f}, {5.3f, 20.0f}},
         {{3e6f, 1.0f}, {3e6f, 9.0f}, {3e6f, 20.0f}},
@@ -193,6 +201,72 @@ TEST(SpanlessSweep, DroppedPolygonsGiveNoSpan) {
     EXPECT_GT(dropped, cases / 4) << dropped << " of " << cases;
     // Well inside a column, only the tallest at the largest magnitudes are kept.
     EXPECT_LT(insideKept, inside / 5) << insideKept << " of " << inside;
+}
+
+
+// Through the vertex stage, on polygons of its own, sharing corners and cut by
+// the far plane: every polygon keeps the rows its sides cover, except those it
+// drops, which the walk gives no span; and among slivers some are dropped.
+TEST(SpanlessStage, DropsOnlyPolygonsWithoutSpans) {
+    constexpr int size = 256;
+    for (const bool shared : {false, true}) {
+        Scene scene = flatScene();
+        scene.beginObject();
+        SceneObject& object = scene.objects.back();
+        std::mt19937 random(shared ? 11 : 12);
+        std::uniform_real_distribution<float> unit(0, 1);
+        // Window x and y to clip coordinates (identity matrices, w = 1).
+        const auto corner = [&](float x, float y, float z) {
+            Vertex v;
+            v.position = {2 * x / size - 1, 2 * y / size - 1, z, 1};
+            v.normal = {0, 0, 1};
+            return v;
+        };
+        // Strips of thin triangles along a column's bounds, each sharing two corners with the one before; some
+        // reach past the far plane (z > 1) and are cut, some are quads.
+        for (int strip = 0; strip < 60; ++strip) {
+            const float column = std::round(10 + 230 * unit(random));
+            const float bottom = -20 + 200 * unit(random), height = 80 * unit(random);
+            const bool cut = strip % 4 == 0;
+            std::vector<Vertex> points;
+            for (int k = 0; k < 12; ++k)
+                points.push_back(corner(column - 0.52f + 1.04f * unit(random), bottom + height * unit(random),
+                                        cut && k % 5 == 2 ? 1.5f : -0.5f + unit(random)));
+            for (size_t k = 0; k + 2 < points.size(); ++k) {
+                std::vector<Vertex> loop(points.begin() + static_cast<std::ptrdiff_t>(k),
+                                         points.begin() + static_cast<std::ptrdiff_t>(k + (k % 7 == 3 ? 2 : 3)));
+                if (k % 7 == 3) loop.push_back(points[k + 2]), loop.push_back(points[k + 1]);
+                for (size_t i = 0; i < loop.size(); ++i) loop[i].prev = static_cast<int>(i == 0 ? loop.size() - 1 : i - 1);
+                object.addPolygon(loop);
+            }
+        }
+        if (shared) object.shareIdenticalCorners();
+        const FrameSetup setup(scene, size, size);
+        VertexStage stage;
+        stage.run(setup);
+        int dropped = 0, sharing = 0, cuts = 0;
+        for (size_t p = 0; p < stage.polygons().size(); ++p) {
+            const ScreenPolygon& polygon = stage.polygons()[p];
+            sharing += polygon.outline.index != nullptr;
+            cuts += polygon.outline.count != static_cast<int>(object.polygons[p].count);
+            int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+            for (int k = 0; k < polygon.outline.count; ++k) {
+                const EdgeRows rows = polygon.outline.rows(k);
+                if (rows.yStart == rows.yEnd) continue;
+                low = std::min(low, rows.yStart);
+                high = std::max(high, rows.yEnd);
+            }
+            const RowRange sides = low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
+            if (polygon.rows.begin == sides.begin && polygon.rows.end == sides.end) continue;
+            ASSERT_EQ(polygon.rows.begin, polygon.rows.end) << "polygon " << p << ": neither its rows nor dropped";
+            ++dropped;
+            for (const bool triangles : {true, false})
+                EXPECT_EQ(spansWalked(polygon.outline, size, triangles), 0) << "polygon " << p << " dropped";
+        }
+        EXPECT_GT(dropped, 20) << (shared ? "sharing" : "own vertices");
+        EXPECT_EQ(sharing > 0, shared);
+        EXPECT_GT(cuts, 0);
+    }
 }
 
 } // namespace
