@@ -224,66 +224,83 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         c.vertexAt.resize(end - begin);
         c.linkAt.resize(end - begin);
     }
+    // Object by object, so that what an object's polygons have in common is looked up once, not per polygon.
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+    const size_t objects = objectStart.size() - 1;
+    const auto forObjects = [&](const auto& each) {
+        for (size_t object = firstObject; object < objects && objectStart[object] < end; ++object) {
+            const size_t from = std::max(begin, objectStart[object]), to = std::min(end, objectStart[object + 1]);
+            if (from < to) each(object, from, to);
+        }
+    };
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
     // quarter more than the frame needs (a million triangles: 32 MB of the peak). Only the cut ones among a
     // sharing object's polygons keep vertices of their own.
     size_t floatsLeft = 0;
-    for (size_t p = begin, object = firstObject; p < end; ++p) {
-        while (p >= objectStart[object + 1]) ++object;
-        if (shares(object)) continue;
-        floatsLeft += scene.objects[object].polygons[p - objectStart[object]].count *
-                      static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
-    }
+    forObjects([&](size_t object, size_t from, size_t to) {
+        if (shares(object)) return;
+        const size_t size = static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
+        const Polygon* const polygons = scene.objects[object].polygons.data() - objectStart[object];
+        for (size_t p = from; p < to; ++p) floatsLeft += polygons[p].count * size;
+    });
     reserveFor(c.vertices, floatsLeft);
-    size_t object = firstObject;
-    for (size_t p = begin; p < end; ++p) {
-        while (p >= objectStart[object + 1]) ++object;
+    forObjects([&](size_t object, size_t from, size_t to) {
         const SceneObject& owner = scene.objects[object];
-        const Polygon& range = owner.polygons[p - objectStart[object]];
+        const Polygon* const polygons = owner.polygons.data() - objectStart[object];
+        const int slots = slotsFor(materials[object].material.vertexColors);
+        const size_t size = static_cast<size_t>(packedSize(slots));
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
         // arrived when transformed rather than stalling the first multiplication.
         // Only inside the array: an object without corners has none to point past, and a
         // pointer moved past an array's end is undefined (the sanitizers stop on it).
-        if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
-            __builtin_prefetch(&owner.vertices[ahead]);
-        const int slots = slotsFor(materials[object].material.vertexColors);
+        const Vertex* const corners = owner.vertices.data();
+        const size_t cornerCount = owner.vertices.size();
+        const auto prefetchAhead = [&](const Polygon& range) {
+            if (const size_t ahead = range.first + cornersAhead; ahead < cornerCount) __builtin_prefetch(corners + ahead);
+        };
         if (!shares(object)) {
-            const size_t size = static_cast<size_t>(packedSize(slots));
-            floatsLeft -= range.count * size;
-            packOwn(setup, toClip, c, begin, p, object, floatsLeft);
-            continue;
+            for (size_t p = from; p < to; ++p) {
+                prefetchAhead(polygons[p]);
+                floatsLeft -= polygons[p].count * size;
+                packOwn(setup, toClip, c, begin, p, object, floatsLeft);
+            }
+            return;
         }
         // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
         // polygon: the same calls on the same values, with its row and whether it lies inside both planes. The
         // other corners refer to the vertex they are. Reading the corners once, here, rather than once more
         // for their vertices: the frame waits on the memory they take, not on the arithmetic.
         const Numbering& numbers = numberings[object];
-        const std::uint32_t* const index = numbers.index.data() + range.first;
+        const std::uint32_t* const firstCorner = numbers.firstCorner.data();
         const size_t base = vertexStart[object];
         float* const packed = sharedVertices.data() + sharedFloatStart[object];
-        const size_t size = static_cast<size_t>(packedSize(slots));
-        for (size_t k = 0; k < range.count; ++k) {
-            const size_t corner = range.first + k, vertex = index[k];
-            if (numbers.firstCorner[vertex] != corner) continue;
-            const Vertex& v = owner.vertices[corner];
-            const Vector4 clip = toClip(v.position);
-            const bool inside = insideBothPlanes({&clip, 1});
-            sharedInside[base + vertex] = inside;
-            if (!inside) outsideIn[chunk] = 1;
-            float* const out = packed + vertex * size;
-            packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
-            sharedRow[base + vertex] = {cornerRow(packedVertex(out).y), packedVertex(out).x};
+        std::uint8_t* const inside = sharedInside.data() + base;
+        RowAndX* const rowAndX = sharedRow.data() + base;
+        for (size_t p = from; p < to; ++p) {
+            const Polygon& range = polygons[p];
+            prefetchAhead(range);
+            const std::uint32_t* const index = numbers.index.data() + range.first;
+            for (size_t k = 0; k < range.count; ++k) {
+                const size_t corner = range.first + k, vertex = index[k];
+                if (firstCorner[vertex] != corner) continue;
+                const Vertex& v = corners[corner];
+                const Vector4 clip = toClip(v.position);
+                inside[vertex] = insideBothPlanes(clip);
+                if (!inside[vertex]) outsideIn[chunk] = 1;
+                float* const out = packed + vertex * size;
+                packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
+                rowAndX[vertex] = {cornerRow(packedVertex(out).y), packedVertex(out).x};
+            }
+            const Vertex* const polygon = corners + range.first;
+            ScreenPolygon& out = screenPolygons[p];
+            out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
+                           static_cast<int>(range.count), slots, index};
+            if (out.outline.links) continue;
+            c.linkAt[p - begin] = c.links.size();
+            reserveFor(c.links, c.links.size() + range.count);
+            for (size_t k = 0; k < range.count; ++k) c.links.push_back(polygon[k].prev);
         }
-        const std::span<const Vertex> polygon = owner.corners(range);
-        ScreenPolygon& out = screenPolygons[p];
-        out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
-                       static_cast<int>(range.count), slots, index};
-        if (out.outline.links) continue;
-        c.linkAt[p - begin] = c.links.size();
-        reserveFor(c.links, c.links.size() + range.count);
-        for (const Vertex& v : polygon) c.links.push_back(v.prev);
-    }
+    });
 }
 
 void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin,
