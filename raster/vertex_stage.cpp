@@ -399,25 +399,23 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
     // Outlines point into c.vertices and c.links, complete and in place from here until the next run; those
     // that refer to shared vertices find their rows from their vertices' rows.
     size_t vertexFloats = 0, corners = 0;
-    const size_t objects = objectStart.size() - 1;
-    for (size_t object = firstObject; object < objects && objectStart[object] < end; ++object) {
-        const size_t from = std::max(begin, objectStart[object]), to = std::min(end, objectStart[object + 1]);
-        const RowAndX* const corner = shares(object) ? sharedRow.data() + vertexStart[object] : nullptr;
-        for (size_t p = from; p < to; ++p) {
-            ScreenPolygon& out = screenPolygons[p];
-            Outline& outline = out.outline;
-            if (!outline.index) {
-                outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
-                vertexFloats += static_cast<size_t>(outline.count) * static_cast<size_t>(packedSize(outline.slots));
-            }
-            if (!outline.links) {
-                outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
-                corners += static_cast<size_t>(outline.count);
-            }
-            if (!outline.index) continue;
-            const std::uint32_t* const index = outline.index;
-            out.rows = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
+    size_t object = firstObject;
+    for (size_t p = begin; p < end; ++p) {
+        ScreenPolygon& out = screenPolygons[p];
+        Outline& outline = out.outline;
+        if (!outline.index) {
+            outline.vertices = c.vertices.data() + (anyShared ? c.vertexAt[p - begin] : vertexFloats);
+            vertexFloats += static_cast<size_t>(outline.count) * static_cast<size_t>(packedSize(outline.slots));
         }
+        if (!outline.links) {
+            outline.links = c.links.data() + (anyShared ? c.linkAt[p - begin] : corners);
+            corners += static_cast<size_t>(outline.count);
+        }
+        if (!outline.index) continue;
+        while (p >= objectStart[object + 1]) ++object;
+        const RowAndX* const corner = sharedRow.data() + vertexStart[object];
+        const std::uint32_t* const index = outline.index;
+        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
     }
 }
 
