@@ -328,11 +328,14 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
         const size_t first = c.vertices.size();
         if (anyShared) c.vertexAt[p - chunkBegin] = first;
         c.vertices.resize(first + count * size);
+        // Read once: the stores below could be to any float, as far as the compiler knows.
+        float* const vertices = c.vertices.data() + first;
+        const bool colorsOverW = setup.options.matchOpenGL;
         for (size_t k = 0; k < count; ++k) {
-            float* packed = c.vertices.data() + first + k * size;
+            float* packed = vertices + k * size;
             pack(k, packed);
             // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
-            if (setup.options.matchOpenGL) {
+            if (colorsOverW) {
                 float* value = packed + packedSize(0);  // the slots follow the window x and y
                 for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
             }
@@ -345,7 +348,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
             for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
             links = c.links.data() + (c.links.size() - count);
         }
-        out.rows = packedRows(c.vertices.data() + first, size, static_cast<int>(count), links);
+        out.rows = packedRows(vertices, size, static_cast<int>(count), links);
     };
     const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
