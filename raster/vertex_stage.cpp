@@ -242,13 +242,15 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
     forObjects([&](size_t object, size_t from, size_t to) {
         if (shares(object)) return;
         const size_t size = static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
-        const Polygon* const polygons = scene.objects[object].polygons.data() - objectStart[object];
-        for (size_t p = from; p < to; ++p) floatsLeft += polygons[p].count * size;
+        const Polygon* const polygons = scene.objects[object].polygons.data();
+        for (size_t p = from; p < to; ++p) floatsLeft += polygons[p - objectStart[object]].count * size;
     });
     reserveFor(c.vertices, floatsLeft);
     forObjects([&](size_t object, size_t from, size_t to) {
         const SceneObject& owner = scene.objects[object];
-        const Polygon* const polygons = owner.polygons.data() - objectStart[object];
+        // Indexed from the object's first polygon: a pointer moved back by its start would lie before the array.
+        const size_t start = objectStart[object];
+        const Polygon* const polygons = owner.polygons.data();
         const int slots = slotsFor(materials[object].material.vertexColors);
         const size_t size = static_cast<size_t>(packedSize(slots));
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
@@ -262,8 +264,8 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         };
         if (!shares(object)) {
             for (size_t p = from; p < to; ++p) {
-                prefetchAhead(polygons[p]);
-                floatsLeft -= polygons[p].count * size;
+                prefetchAhead(polygons[p - start]);
+                floatsLeft -= polygons[p - start].count * size;
                 packOwn(setup, toClip, c, begin, p, object, floatsLeft);
             }
             return;
@@ -279,7 +281,7 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         std::uint8_t* const inside = sharedInside.data() + base;
         RowAndX* const rowAndX = sharedRow.data() + base;
         for (size_t p = from; p < to; ++p) {
-            const Polygon& range = polygons[p];
+            const Polygon& range = polygons[p - start];
             prefetchAhead(range);
             const std::uint32_t* const index = numbers.index.data() + range.first;
             for (size_t k = 0; k < range.count; ++k) {
