@@ -17,6 +17,12 @@ enum class ClipPlane { near, far };
 // position is inside where it is >= 0, and a NaN distance is outside.
 double planeDistance(const Vector4& clip, ClipPlane plane);
 
+// A position inside both planes: planeDistance to each >= 0. Inline, as the
+// vertex stage asks it of every vertex it transforms.
+inline bool insideBothPlanes(const Vector4& clip) {
+    const double z = clip.z, w = clip.w;
+    return z + w >= 0 && w - z >= 0;
+}
 // Every position inside both planes: a polygon with nothing to cut, which
 // clipping would hand back as it came.
 bool insideBothPlanes(std::span<const Vector4> clipSpace);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "raster/parallel_chunks.h"
+#include "raster/spanless.h"
 #include "raster/vertex_processing.h"
 #include "scene/scene.h"
 
@@ -39,6 +40,8 @@ constexpr std::array<int, cycledMost*(cycledMost + 1) / 2> cycles = [] {
 
 // The shared links equal to prevOf(0 .. count - 1), or null.
 template <class PrevOf> const int* cycleLinks(size_t count, const PrevOf& prevOf) {
+    // Triangles, most polygons, in three compares rather than a loop.
+    if (count == 3) return prevOf(0) == 2 && prevOf(1) == 0 && prevOf(2) == 1 ? cycles.data() + 3 : nullptr;
     if (count == 0 || count > static_cast<size_t>(cycledMost)) return nullptr;
     for (size_t k = 0; k < count; ++k)
         if (prevOf(k) != (k == 0 ? static_cast<int>(count) - 1 : static_cast<int>(k) - 1)) return nullptr;
@@ -50,10 +53,15 @@ constexpr int noRow = std::numeric_limits<int>::min();
 
 int cornerRow(float y) { return std::isnan(y) ? noRow : edge_rows::rowOf(y); }
 
-// The rows a polygon's spans can fall on, from its corners' rows (rowOf(k), cornerRow()) and its links: what
-// edgeRows gives side by side, since rounding to a row never reverses two ys' order: a side reaches from the
-// lower of its ends' rows to the higher, and none where they are equal or one is NaN.
-template <class RowOf> RowRange polygonRows(int count, const int* links, const RowOf& rowOf) {
+// The lowest first row and highest last row of a polygon's sides, from its corners' rows (rowOf(k), cornerRow())
+// and its links: what edgeRows gives side by side, since rounding to a row never reverses two ys' order: a side
+// reaches from the lower of its ends' rows to the higher, and none where they are equal or one is NaN. None
+// found: low > high.
+struct SideRows {
+    int low;
+    int high;
+};
+template <class RowOf> SideRows sideRows(int count, const int* links, const RowOf& rowOf) {
     // Rows lie within +-(2^30 - 1) (truncateToIndex): the limits of int stand for none found yet.
     int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
     for (int k = 0; k < count; ++k) {
@@ -64,19 +72,54 @@ template <class RowOf> RowRange polygonRows(int count, const int* links, const R
         low = std::min(low, lower);
         high = std::max(high, upper);
     }
-    return low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
+    return {low, high};
 }
 
-// The rows of a polygon of `count` vertices packed `size` floats apart from `packed`, each corner's row found
-// once (twice for a corner of a polygon of more corners than are kept at hand).
-RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
+// The rows a polygon's spans can fall on, within the frame's from 0 up, with cornerOf(k) corner k's row
+// (cornerRow()) and window x as .row and .x: none where its sides cover no row, or where its walk can give no
+// span (spanless), so that it reaches no band and is never walked. Each corner is read once (twice for a
+// polygon of more corners than are kept at hand).
+template <class CornerOf> RowRange polygonRows(int count, const int* links, const CornerOf& cornerOf) {
+    const auto rowsOf = [&](const auto& rowOf, const auto& xOf) -> RowRange {
+        const SideRows sides = sideRows(count, links, rowOf);
+        if (sides.low > sides.high || spanless(count, xOf, sides.low, sides.high)) return {};
+        return {std::max(sides.low, 0), std::max(sides.high + 1, 0)};
+    };
+    // A triangle whose sides join its corners in turn, most of them: every pair of corners is a side, so its
+    // rows reach from its lowest corner's to its highest, or nowhere if they are one row; a NaN row takes the
+    // general way.
+    if (count == 3 && links == cycles.data() + 3) {
+        const auto a = cornerOf(0), b = cornerOf(1), c = cornerOf(2);
+        const int low = std::min({a.row, b.row, c.row}), high = std::max({a.row, b.row, c.row});
+        if (low != noRow) {
+            const float xs[3] = {a.x, b.x, c.x};
+            if (low == high || spanless(3, [&](int k) { return xs[k]; }, low, high)) return {};
+            return {std::max(low, 0), std::max(high + 1, 0)};
+        }
+    }
     constexpr int atHand = 8;
-    // The window y follows the x.
-    const auto rowAt = [&](int k) { return cornerRow(packed[static_cast<size_t>(k) * size + 1]); };
-    if (count > atHand) return polygonRows(count, links, rowAt);
+    if (count > atHand) return rowsOf([&](int k) { return cornerOf(k).row; }, [&](int k) { return cornerOf(k).x; });
     int rows[atHand];
-    for (int k = 0; k < count; ++k) rows[k] = rowAt(k);
-    return polygonRows(count, links, [&](int k) { return rows[k]; });
+    float xs[atHand];
+    for (int k = 0; k < count; ++k) {
+        const auto corner = cornerOf(k);
+        rows[k] = corner.row;
+        xs[k] = corner.x;
+    }
+    return rowsOf([&](int k) { return rows[k]; }, [&](int k) { return xs[k]; });
+}
+
+// The rows of a polygon of `count` vertices packed `size` floats apart from `packed`.
+RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
+    struct Corner {
+        int row;
+        float x;
+    };
+    // The window y follows the x.
+    return polygonRows(count, links, [&](int k) {
+        const float* const at = packed + static_cast<size_t>(k) * size;
+        return Corner{cornerRow(at[1]), at[0]};
+    });
 }
 
 } // namespace
@@ -183,66 +226,85 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         c.vertexAt.resize(end - begin);
         c.linkAt.resize(end - begin);
     }
+    // Object by object, so that what an object's polygons have in common is looked up once, not per polygon.
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
+    const size_t objects = objectStart.size() - 1;
+    const auto forObjects = [&](const auto& each) {
+        for (size_t object = firstObject; object < objects && objectStart[object] < end; ++object) {
+            const size_t from = std::max(begin, objectStart[object]), to = std::min(end, objectStart[object + 1]);
+            if (from < to) each(object, from, to);
+        }
+    };
     // What the chunk's polygons need unclipped, reserved exactly: arrays that double as they grow held a
     // quarter more than the frame needs (a million triangles: 32 MB of the peak). Only the cut ones among a
     // sharing object's polygons keep vertices of their own.
     size_t floatsLeft = 0;
-    for (size_t p = begin, object = firstObject; p < end; ++p) {
-        while (p >= objectStart[object + 1]) ++object;
-        if (shares(object)) continue;
-        floatsLeft += scene.objects[object].polygons[p - objectStart[object]].count *
-                      static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
-    }
+    forObjects([&](size_t object, size_t from, size_t to) {
+        if (shares(object)) return;
+        const size_t size = static_cast<size_t>(packedSize(slotsFor(materials[object].material.vertexColors)));
+        const Polygon* const polygons = scene.objects[object].polygons.data();
+        for (size_t p = from; p < to; ++p) floatsLeft += polygons[p - objectStart[object]].count * size;
+    });
     reserveFor(c.vertices, floatsLeft);
-    size_t object = firstObject;
-    for (size_t p = begin; p < end; ++p) {
-        while (p >= objectStart[object + 1]) ++object;
+    forObjects([&](size_t object, size_t from, size_t to) {
         const SceneObject& owner = scene.objects[object];
-        const Polygon& range = owner.polygons[p - objectStart[object]];
+        // Indexed from the object's first polygon: a pointer moved back by its start would lie before the array.
+        const size_t start = objectStart[object];
+        const Polygon* const polygons = owner.polygons.data();
+        const int slots = slotsFor(materials[object].material.vertexColors);
+        const size_t size = static_cast<size_t>(packedSize(slots));
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
         // arrived when transformed rather than stalling the first multiplication.
         // Only inside the array: an object without corners has none to point past, and a
         // pointer moved past an array's end is undefined (the sanitizers stop on it).
-        if (const size_t ahead = range.first + cornersAhead; ahead < owner.vertices.size())
-            __builtin_prefetch(&owner.vertices[ahead]);
-        const int slots = slotsFor(materials[object].material.vertexColors);
+        const Vertex* const corners = owner.vertices.data();
+        const size_t cornerCount = owner.vertices.size();
+        const auto prefetchAhead = [&](const Polygon& range) {
+            if (const size_t ahead = range.first + cornersAhead; ahead < cornerCount) __builtin_prefetch(corners + ahead);
+        };
         if (!shares(object)) {
-            const size_t size = static_cast<size_t>(packedSize(slots));
-            floatsLeft -= range.count * size;
-            packOwn(setup, toClip, c, begin, p, object, floatsLeft);
-            continue;
+            for (size_t p = from; p < to; ++p) {
+                prefetchAhead(polygons[p - start]);
+                floatsLeft -= polygons[p - start].count * size;
+                packOwn(setup, toClip, c, begin, p, object, floatsLeft);
+            }
+            return;
         }
         // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
         // polygon: the same calls on the same values, with its row and whether it lies inside both planes. The
         // other corners refer to the vertex they are. Reading the corners once, here, rather than once more
         // for their vertices: the frame waits on the memory they take, not on the arithmetic.
         const Numbering& numbers = numberings[object];
-        const std::uint32_t* const index = numbers.index.data() + range.first;
+        const std::uint32_t* const firstCorner = numbers.firstCorner.data();
         const size_t base = vertexStart[object];
         float* const packed = sharedVertices.data() + sharedFloatStart[object];
-        const size_t size = static_cast<size_t>(packedSize(slots));
-        for (size_t k = 0; k < range.count; ++k) {
-            const size_t corner = range.first + k, vertex = index[k];
-            if (numbers.firstCorner[vertex] != corner) continue;
-            const Vertex& v = owner.vertices[corner];
-            const Vector4 clip = toClip(v.position);
-            const bool inside = insideBothPlanes({&clip, 1});
-            sharedInside[base + vertex] = inside;
-            if (!inside) outsideIn[chunk] = 1;
-            float* const out = packed + vertex * size;
-            packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
-            sharedRow[base + vertex] = cornerRow(packedVertex(out).y);
+        std::uint8_t* const inside = sharedInside.data() + base;
+        RowAndX* const rowAndX = sharedRow.data() + base;
+        for (size_t p = from; p < to; ++p) {
+            const Polygon& range = polygons[p - start];
+            prefetchAhead(range);
+            const std::uint32_t* const index = numbers.index.data() + range.first;
+            for (size_t k = 0; k < range.count; ++k) {
+                const size_t corner = range.first + k, vertex = index[k];
+                if (firstCorner[vertex] != corner) continue;
+                const Vertex& v = corners[corner];
+                const Vector4 clip = toClip(v.position);
+                inside[vertex] = insideBothPlanes(clip);
+                if (!inside[vertex]) outsideIn[chunk] = 1;
+                float* const out = packed + vertex * size;
+                packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
+                rowAndX[vertex] = {cornerRow(packedVertex(out).y), packedVertex(out).x};
+            }
+            const Vertex* const polygon = corners + range.first;
+            ScreenPolygon& out = screenPolygons[p];
+            out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
+                           static_cast<int>(range.count), slots, index};
+            if (out.outline.links) continue;
+            c.linkAt[p - begin] = c.links.size();
+            reserveFor(c.links, c.links.size() + range.count);
+            for (size_t k = 0; k < range.count; ++k) c.links.push_back(polygon[k].prev);
         }
-        const std::span<const Vertex> polygon = owner.corners(range);
-        ScreenPolygon& out = screenPolygons[p];
-        out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
-                       static_cast<int>(range.count), slots, index};
-        if (out.outline.links) continue;
-        c.linkAt[p - begin] = c.links.size();
-        reserveFor(c.links, c.links.size() + range.count);
-        for (const Vertex& v : polygon) c.links.push_back(v.prev);
-    }
+    });
 }
 
 void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin,
@@ -268,11 +330,14 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
         const size_t first = c.vertices.size();
         if (anyShared) c.vertexAt[p - chunkBegin] = first;
         c.vertices.resize(first + count * size);
+        // Read once: the stores below could be to any float, as far as the compiler knows.
+        float* const vertices = c.vertices.data() + first;
+        const bool colorsOverW = setup.options.matchOpenGL;
         for (size_t k = 0; k < count; ++k) {
-            float* packed = c.vertices.data() + first + k * size;
+            float* packed = vertices + k * size;
             pack(k, packed);
             // Colour over w, stepped like s/w and divided back per fragment: perspective-correct, as OpenGL's.
-            if (setup.options.matchOpenGL) {
+            if (colorsOverW) {
                 float* value = packed + packedSize(0);  // the slots follow the window x and y
                 for (int ch = slot::colorR; ch <= slot::colorA; ++ch) value[ch] = value[ch] * value[slot::oneOverW];
             }
@@ -285,7 +350,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
             for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
             links = c.links.data() + (c.links.size() - count);
         }
-        out.rows = packedRows(c.vertices.data() + first, size, static_cast<int>(count), links);
+        out.rows = packedRows(vertices, size, static_cast<int>(count), links);
     };
     const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
@@ -353,9 +418,9 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
         }
         if (!outline.index) continue;
         while (p >= objectStart[object + 1]) ++object;
-        const int* const rowOf = sharedRow.data() + vertexStart[object];
+        const RowAndX* const corner = sharedRow.data() + vertexStart[object];
         const std::uint32_t* const index = outline.index;
-        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return rowOf[index[k]]; });
+        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
     }
 }
 

@@ -29,7 +29,8 @@ struct ScreenPolygon {
     // Points into screen vertices the stage keeps until its next run.
     Outline outline;
     // Rows from the lowest first row to the highest last row of its edges; empty
-    // when no edge covers a row (clipped away, degenerate or NaN).
+    // when no edge covers a row (clipped away, degenerate or NaN) or when its walk
+    // can give no span (a sliver within one column: spanless).
     RowRange rows;
     // Its object is found from the objects' starts (VertexStage::objectOf): an
     // index here made it 40 bytes rather than 32, 8 MB of a million triangles.
@@ -129,9 +130,14 @@ private:
     // Every shared vertex packed once, each object's with its own slots.
     std::vector<float> sharedVertices;
     // Per shared vertex: whether it lies inside the near and far planes, and the row its window y rounds to
-    // (edge_rows::rowOf; noRow for a NaN y), found once rather than twice for each side it ends.
+    // (edge_rows::rowOf; noRow for a NaN y), found once rather than twice for each side it ends, beside its
+    // window x: a polygon's rows and columns (spanless) are found from the one place.
+    struct RowAndX {
+        int row;
+        float x;
+    };
     std::vector<std::uint8_t> sharedInside;
-    std::vector<int> sharedRow;
+    std::vector<RowAndX> sharedRow;
 };
 
 } // namespace rv
