@@ -4,11 +4,6 @@
 
 namespace rv {
 
-double planeDistance(const Vector4& clip, ClipPlane plane) {
-    const double z = clip.z, w = clip.w;
-    return plane == ClipPlane::near ? z + w : w - z;
-}
-
 namespace {
 
 float towards(float inside, float outside, double t) {
@@ -20,10 +15,6 @@ Vector4 towards(const Vector4& i, const Vector4& o, double t) {
 }
 
 bool inside(double distance) { return distance >= 0; }
-
-bool insideBoth(const Vector4& clip) {
-    return inside(planeDistance(clip, ClipPlane::near)) && inside(planeDistance(clip, ClipPlane::far));
-}
 
 void appendCut(const ClipVertex& in, double dIn, const ClipVertex& out, double dOut, int slots,
                std::vector<ClipVertex>& to) {
@@ -82,14 +73,14 @@ ClipVertex clipVertexOf(const Vector4& clip, const Vertex& vertex, const Color& 
 }
 
 bool insideBothPlanes(std::span<const Vector4> clipSpace) {
-    return std::all_of(clipSpace.begin(), clipSpace.end(), insideBoth);
+    return std::all_of(clipSpace.begin(), clipSpace.end(), [](const Vector4& clip) { return insideBothPlanes(clip); });
 }
 
 void PolygonClipper::clip(std::span<const ClipVertex> polygon, int slots) {
     vertices.clear();
     // As it came, whatever the order of its loops: with nothing to cut, switching
     // clipping on must not change a pixel, a depth or a count.
-    if (std::all_of(polygon.begin(), polygon.end(), [](const ClipVertex& v) { return insideBoth(v.clip); })) {
+    if (std::all_of(polygon.begin(), polygon.end(), [](const ClipVertex& v) { return insideBothPlanes(v.clip); })) {
         vertices.assign(polygon.begin(), polygon.end());
         return;
     }

@@ -15,13 +15,15 @@ enum class ClipPlane { near, far };
 
 // Signed distance of a clip-space position from the plane, in double; the
 // position is inside where it is >= 0, and a NaN distance is outside.
-double planeDistance(const Vector4& clip, ClipPlane plane);
+inline double planeDistance(const Vector4& clip, ClipPlane plane) {
+    const double z = clip.z, w = clip.w;
+    return plane == ClipPlane::near ? z + w : w - z;
+}
 
 // A position inside both planes: planeDistance to each >= 0. Inline, as the
 // vertex stage asks it of every vertex it transforms.
 inline bool insideBothPlanes(const Vector4& clip) {
-    const double z = clip.z, w = clip.w;
-    return z + w >= 0 && w - z >= 0;
+    return planeDistance(clip, ClipPlane::near) >= 0 && planeDistance(clip, ClipPlane::far) >= 0;
 }
 // Every position inside both planes: a polygon with nothing to cut, which
 // clipping would hand back as it came.

@@ -61,9 +61,10 @@ struct SideRows {
     int low;
     int high;
 };
+// Rows lie within +-(2^30 - 1) (truncateToIndex): the limits of int stand for none found (yet).
+constexpr SideRows noSides{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
 template <class RowOf> SideRows sideRows(int count, const int* links, const RowOf& rowOf) {
-    // Rows lie within +-(2^30 - 1) (truncateToIndex): the limits of int stand for none found yet.
-    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    int low = noSides.low, high = noSides.high;
     for (int k = 0; k < count; ++k) {
         const int a = rowOf(k), b = rowOf(links[k]);
         const int lower = std::min(a, b), upper = std::max(a, b);
@@ -80,8 +81,7 @@ template <class RowOf> SideRows sideRows(int count, const int* links, const RowO
 // span (spanless), so that it reaches no band and is never walked. Each corner is read once (twice for a
 // polygon of more corners than are kept at hand).
 template <class CornerOf> RowRange polygonRows(int count, const int* links, const CornerOf& cornerOf) {
-    const auto rowsOf = [&](const auto& rowOf, const auto& xOf) -> RowRange {
-        const SideRows sides = sideRows(count, links, rowOf);
+    const auto rowsOf = [&](SideRows sides, const auto& xOf) -> RowRange {
         if (sides.low > sides.high || spanless(count, xOf, sides.low, sides.high)) return {};
         return {std::max(sides.low, 0), std::max(sides.high + 1, 0)};
     };
@@ -93,12 +93,12 @@ template <class CornerOf> RowRange polygonRows(int count, const int* links, cons
         const int low = std::min({a.row, b.row, c.row}), high = std::max({a.row, b.row, c.row});
         if (low != noRow) {
             const float xs[3] = {a.x, b.x, c.x};
-            if (low == high || spanless(3, [&](int k) { return xs[k]; }, low, high)) return {};
-            return {std::max(low, 0), std::max(high + 1, 0)};
+            return rowsOf(low == high ? noSides : SideRows{low, high}, [&](int k) { return xs[k]; });
         }
     }
     constexpr int atHand = 8;
-    if (count > atHand) return rowsOf([&](int k) { return cornerOf(k).row; }, [&](int k) { return cornerOf(k).x; });
+    if (count > atHand)
+        return rowsOf(sideRows(count, links, [&](int k) { return cornerOf(k).row; }), [&](int k) { return cornerOf(k).x; });
     int rows[atHand];
     float xs[atHand];
     for (int k = 0; k < count; ++k) {
@@ -106,7 +106,7 @@ template <class CornerOf> RowRange polygonRows(int count, const int* links, cons
         rows[k] = corner.row;
         xs[k] = corner.x;
     }
-    return rowsOf([&](int k) { return rows[k]; }, [&](int k) { return xs[k]; });
+    return rowsOf(sideRows(count, links, [&](int k) { return rows[k]; }), [&](int k) { return xs[k]; });
 }
 
 // The rows of a polygon of `count` vertices packed `size` floats apart from `packed`.
@@ -197,7 +197,7 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
     }
     if (!anyShared) return;
     sharedInside.resize(vertexStart[objects]);
-    sharedRow.resize(vertexStart[objects]);
+    sharedRowAndX.resize(vertexStart[objects]);
     sharedVertices.resize(floats);
 }
 
@@ -279,7 +279,7 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         const size_t base = vertexStart[object];
         float* const packed = sharedVertices.data() + sharedFloatStart[object];
         std::uint8_t* const inside = sharedInside.data() + base;
-        RowAndX* const rowAndX = sharedRow.data() + base;
+        RowAndX* const rowAndX = sharedRowAndX.data() + base;
         for (size_t p = from; p < to; ++p) {
             const Polygon& range = polygons[p - start];
             prefetchAhead(range);
@@ -418,7 +418,7 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
         }
         if (!outline.index) continue;
         while (p >= objectStart[object + 1]) ++object;
-        const RowAndX* const corner = sharedRow.data() + vertexStart[object];
+        const RowAndX* const corner = sharedRowAndX.data() + vertexStart[object];
         const std::uint32_t* const index = outline.index;
         out.rows = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
     }

@@ -137,7 +137,7 @@ private:
         float x;
     };
     std::vector<std::uint8_t> sharedInside;
-    std::vector<RowAndX> sharedRow;
+    std::vector<RowAndX> sharedRowAndX;
 };
 
 } // namespace rv
