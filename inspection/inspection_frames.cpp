@@ -87,7 +87,7 @@ void drawBoth(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWi
     {
         const std::jthread softwareFrame([&] {
             try {
-                software.drawInMemory(scene, frame, width, height, pictures.software, [&](RowRange rows) {
+                software.drawBesideOpenGL(scene, frame, width, height, pictures.software, [&](RowRange rows) {
                     {
                         const std::lock_guard<std::mutex> lock(merging);
                         if (!readBack) {

@@ -84,19 +84,25 @@ void SoftwareWindow::draw(const Scene& scene, FrameBuffer& frame, int width, int
 Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height,
                                       bool withRecords) {
     Snapshot shot;
-    drawInMemory(scene, frame, width, height, shot, {}, withRecords);
+    drawInMemoryOn(renderer.threads(), scene, frame, width, height, shot, {}, withRecords);
     return shot;
 }
 
-void SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
-                                  const std::function<void(RowRange)>& afterBand, bool withRecords) {
+void SoftwareWindow::drawBesideOpenGL(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
+                                      const std::function<void(RowRange)>& afterBand, bool withRecords) {
+    drawInMemoryOn(std::max(1, renderer.threads() - 1), scene, frame, width, height, shot, afterBand, withRecords);
+}
+
+void SoftwareWindow::drawInMemoryOn(int threads, const Scene& scene, FrameBuffer& frame, int width, int height,
+                                    Snapshot& shot, const std::function<void(RowRange)>& afterBand, bool withRecords) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     shot.picture.width = width;
     shot.picture.height = height;
     shot.picture.rgb.resize(pixels * 3);
     shot.covered.resize(pixels);
     const FrameTargets targets{.colors = true, .background = backgroundColor(background), .records = withRecords};
-    renderSoftware(scene, frame, renderer, width, height, targets, [&](RowRange rows) {
+    frame.resize(width, height);
+    renderer.drawOn(threads, scene, frame, targets, [&](RowRange rows) {
         toSnapshot(frame, rows, shot);
         if (afterBand) afterBand(rows);
     });

@@ -47,11 +47,16 @@ public:
     // and returns it as the window would show it (softwareSnapshot); the frame
     // keeps its colours, and its records `withRecords`.
     Snapshot drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, bool withRecords = false);
-    // The same into `shot`, reusing its storage when it already has the size;
-    // `afterBand` then runs on each band's thread once the band's rows of
-    // `shot` are done (rows counted from the bottom, as the frame's).
-    void drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
-                      const std::function<void(RowRange)>& afterBand = {}, bool withRecords = false);
+    // The same into `shot`, reusing its storage when it already has the size,
+    // while the calling thread feeds the GL the reference frame: on one thread
+    // fewer than the window's, at least one. Beside that thread, which keeps a
+    // core busy for most of the OpenGL frame, a band thread for every core only
+    // took turns with it: the engine's difference view at 1920 x 1080 on both
+    // cores of two took longer than on one. `afterBand` then runs on each band's
+    // thread once the band's rows of `shot` are done (rows counted from the
+    // bottom, as the frame's).
+    void drawBesideOpenGL(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
+                          const std::function<void(RowRange)>& afterBand, bool withRecords);
 
     // Shows a picture of the whole width x height frame, top row first, in one
     // pixel transfer, as the image presentation shows the software frame.
@@ -69,6 +74,9 @@ private:
 
     // `bytes` into the window from its lower-left corner.
     void presentBytes(int width, int height);
+    // drawInMemory into `shot` on `threads` of the renderer's threads.
+    void drawInMemoryOn(int threads, const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
+                        const std::function<void(RowRange)>& afterBand, bool withRecords);
 };
 
 } // namespace rv

@@ -21,11 +21,26 @@ BandRenderer::BandRenderer(int threads) : BandRenderer(threads, threads == 1 ? o
 
 BandRenderer::~BandRenderer() = default;
 
+BandWorkers* BandRenderer::workersFor(int threads) {
+    if (threads == threadCount) return workers.get();
+    if (threads == 1) return nullptr;
+    // Made once and kept: the difference view asks for the same count every frame.
+    if (!fewerWorkers || fewerWorkers->threads() != threads) fewerWorkers = std::make_unique<BandWorkers>(threads);
+    return fewerWorkers.get();
+}
+
 void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,
                         const std::function<void(RowRange)>& afterBand) {
+    drawOn(threadCount, scene, frame, targets, afterBand);
+}
+
+void BandRenderer::drawOn(int threads, const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,
+                          const std::function<void(RowRange)>& afterBand) {
+    if (threads < 1 || threads > threadCount) throw std::invalid_argument("BandRenderer: thread count out of range");
+    BandWorkers* const team = workersFor(threads);
     const int height = frame.height();
     const FrameSetup setup(scene, frame.width(), height);
-    if (targets.sink && !workers) {
+    if (targets.sink && !team) {
         frame.clear(targets);
         vertexStage.run(setup);
         scratch.resize(1);
@@ -37,24 +52,25 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
     if (targets.sink) throw std::invalid_argument("BandRenderer: bands drawn on several threads call no sink");
     // The storage the targets ask for exists before any band clears its rows of it.
     frame.prepare(targets);
-    vertexStage.run(setup, workers.get());
-    const BandRows bandRows{height, bandHeight ? bandHeight : std::max(defaultBandHeight, height / bandsPerFrame)};
-    lists.run(vertexStage.polygons(), bandRows, workers.get());
+    vertexStage.run(setup, team);
+    const int autoHeight = team ? std::max(defaultBandHeight, height / bandsPerFrame) : oneThreadBandHeight;
+    const BandRows bandRows{height, bandHeight ? bandHeight : autoHeight};
+    lists.run(vertexStage.polygons(), bandRows, team);
     const size_t bands = static_cast<size_t>(bandRows.count());
     // Runs of bands, each drawn in order by one thread and handed on from band to
     // band; only a run's first band takes its polygons from the band starts. One
     // thread draws all bands as one run and needs none; several keep at least
     // eight runs a thread (see bandsPerRun).
-    const int perRun = std::clamp(static_cast<int>(bands) / (8 * threadCount), 1, bandsPerRun);
-    const size_t run = workers ? static_cast<size_t>(perRun) : bands;
-    if (workers) starts.run(vertexStage, lists, workers.get(), perRun);
+    const int perRun = std::clamp(static_cast<int>(bands) / (8 * threads), 1, bandsPerRun);
+    const size_t run = team ? static_cast<size_t>(perRun) : bands;
+    if (team) starts.run(vertexStage, lists, team, perRun);
     const size_t runs = chunkCount(bands, run);
     if (scratch.size() < runs) scratch.resize(runs);
     if (carries.size() < runs) carries.resize(runs);
     counts.assign(bands, RenderStats{});
     frame.stats = {};
     // One run a chunk: each band writes only its own rows and counts, each run its own scratch and carries.
-    parallelForChunks(bands, run, workers.get(), [&](size_t r, size_t begin, size_t end) {
+    parallelForChunks(bands, run, team, [&](size_t r, size_t begin, size_t end) {
         for (size_t b = begin; b < end; ++b) {
             const RowRange rows = bandRows.rows(static_cast<int>(b));
             frame.clearRows(rows);
@@ -62,7 +78,7 @@ void BandRenderer::draw(const Scene& scene, FrameBuffer& frame, const FrameTarge
             BandCarry* const in = inRun == 0 ? nullptr : &carries[r][(inRun + 1) % 2];
             BandCarry* const out = b + 1 < end ? &carries[r][inRun % 2] : nullptr;
             rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
-                          scratch[r], inRun == 0 && workers ? &starts : nullptr, in, out);
+                          scratch[r], inRun == 0 && team ? &starts : nullptr, in, out);
             if (afterBand) afterBand(rows);
         }
     });

@@ -79,6 +79,11 @@ public:
     // for all rows, with a sink).
     void draw(const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,
               const std::function<void(RowRange)>& afterBand = {});
+    // The same on `threads` of the renderer's threads, 1 <= threads <= threads(),
+    // with the same pixels, depths and counts: a frame drawn while another thread
+    // keeps a core busy leaves that core to it.
+    void drawOn(int threads, const Scene& scene, FrameBuffer& frame, const FrameTargets& targets,
+                const std::function<void(RowRange)>& afterBand = {});
 
 private:
     int threadCount;
@@ -86,6 +91,8 @@ private:
     int bandHeight;
     // Null with one thread.
     std::unique_ptr<BandWorkers> workers;
+    // For drawOn with fewer threads than the renderer's but more than one; made on first use.
+    std::unique_ptr<BandWorkers> fewerWorkers;
     VertexStage vertexStage;
     BandLists lists;
     // Where each polygon picks up in the first band of each run it comes up into.
@@ -95,6 +102,9 @@ private:
     // Per run: its scratch; per band: its counters.
     std::vector<RasterScratch> scratch;
     std::vector<RenderStats> counts;
+
+    // The threads that draw a frame on `threads` threads; null for one.
+    BandWorkers* workersFor(int threads);
 };
 
 } // namespace rv

@@ -22,7 +22,10 @@ public:
     // a call is thrown again here.
     void run(int jobs, const std::function<void(int)>& job);
 
+    int threads() const { return threadCount; }
+
 private:
+    int threadCount;
     struct Pool;
     std::unique_ptr<Pool> pool;
 };

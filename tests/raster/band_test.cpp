@@ -364,6 +364,30 @@ TEST(BandRendererReuse, EachFrameEqualsItselfDrawnIntoANewBuffer) {
         }
 }
 
+// The difference view draws on fewer threads than the renderer has, frame
+// after frame beside the others: every count gives the one-thread frame, and
+// the threads kept for one count never serve another.
+TEST(BandRendererOnFewerThreads, EveryCountGivesTheOneThreadFrame) {
+    StartupScene startup;
+    constexpr int width = 240, height = 200;
+    setupView(startup.scene, startSpin, startTilt, 6, width, height);
+    const Drawn plain = drawPlain(startup.scene, width, height);
+    BandRenderer renderer(3);
+    FrameBuffer frame;
+    frame.resize(width, height);
+    for (const int threads : {3, 1, 2, 1, 3, 2, 2}) {
+        SCOPED_TRACE(std::to_string(threads) + " of 3 threads");
+        std::vector<int> reported(height, 0);
+        std::mutex lock;
+        renderer.drawOn(threads, startup.scene, frame, {.colors = true}, [&](RowRange rows) {
+            const std::lock_guard<std::mutex> hold(lock);
+            for (int r = rows.begin; r < rows.end; ++r) ++reported[static_cast<size_t>(r)];
+        });
+        expectSame(plain, keptFrame(frame), width);
+        EXPECT_EQ(reported, std::vector<int>(height, 1));
+    }
+}
+
 // What the viewer's one-image presentation relies on: each row is reported
 // once, by the thread that drew it, and is final by then.
 TEST(BandRendererAfterBand, ReportsEveryRowOnceWithItsFinalColours) {
@@ -399,6 +423,8 @@ TEST(BandRendererMisuse, IsRefusedWithAReason) {
     prepareFrame(frame, 8, 8);
     BandRenderer renderer(2);
     EXPECT_THROW(renderer.draw(startup.scene, frame, {.sink = &image}), std::invalid_argument) << "workers would call the sink";
+    for (const int threads : {0, 3})
+        EXPECT_THROW(renderer.drawOn(threads, startup.scene, frame, {}), std::invalid_argument) << threads << " of 2 threads";
 }
 
 } // namespace
