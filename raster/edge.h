@@ -120,12 +120,18 @@ inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows ro
     }
     // Each lane divided on its own: the bits of one division per value.
     const Lanes4 rowsUp = Lanes4::all(dy);
-    dxdy = (upper.x - lower.x) / dy;
     ((Lanes4::load(upper.value) - low0) / rowsUp).store(dValue);
     if (!colored) {
-        ((Lanes4::loadThree(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
+        // The x in the fourth lane, past the slots: its own division, without one of its own.
+        const auto lastThreeAndX = [](const VertexRef& v) {
+            return Lanes4{{v.value[4], v.value[5], v.value[6], v.x}};
+        };
+        const Lanes4 perRow = (lastThreeAndX(upper) - lastThreeAndX(lower)) / rowsUp;
+        dxdy = perRow.v[3];
+        Lanes4{__builtin_shufflevector(perRow.v, zero.v, 0, 1, 2, 4)}.store(dValue + 4);
         return;
     }
+    dxdy = (upper.x - lower.x) / dy;
     ((Lanes4::load(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
     // The colour steps are a multiplication by one reciprocal, not a division
     // each: they are defined so, and a division would round them differently.
