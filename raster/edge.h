@@ -120,12 +120,20 @@ inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows ro
     }
     // Each lane divided on its own: the bits of one division per value.
     const Lanes4 rowsUp = Lanes4::all(dy);
-    dxdy = (upper.x - lower.x) / dy;
     ((Lanes4::load(upper.value) - low0) / rowsUp).store(dValue);
     if (!colored) {
-        ((Lanes4::loadThree(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
+        // The x in the fourth lane, past the slots: its own division, without one of its own.
+        const Lanes4 upperX = {{upper.value[4], upper.value[5], upper.value[6], upper.x}};
+        const Lanes4 lowerX = {__builtin_shufflevector(low1.v, Lanes4::all(lower.x).v, 0, 1, 2, 4)};
+        const Lanes4 perRow = (upperX - lowerX) / rowsUp;
+        dxdy = perRow.v[3];
+        // The lane past the slots cleared again by a mask, one instruction where a shuffle took three.
+        using Bits = std::uint32_t __attribute__((vector_size(16)));
+        constexpr Bits slotLanes = {~0u, ~0u, ~0u, 0};
+        Lanes4{reinterpret_cast<Lanes4::Native>(reinterpret_cast<Bits>(perRow.v) & slotLanes)}.store(dValue + 4);
         return;
     }
+    dxdy = (upper.x - lower.x) / dy;
     ((Lanes4::load(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
     // The colour steps are a multiplication by one reciprocal, not a division
     // each: they are defined so, and a division would round them differently.

@@ -99,6 +99,9 @@ TEST(EdgeSetUp, EverySlotGetsItsOwnScalarArithmetic) {
         Edge e(high, low, c.slots);
         const float dy = static_cast<float>(e.yEnd - e.yStart);
         ASSERT_EQ(e.dy, dy);
+        // The column is divided alongside the slots, in the lane past them: its own division all the same.
+        EXPECT_TRUE(sameBits(e.x, low.x));
+        EXPECT_TRUE(sameBits(e.dxdy, dy == 0 ? 0 : (high.x - low.x) / dy)) << e.dxdy;
         for (int k = 0; k < c.slots; ++k) {
             SCOPED_TRACE("slot " + std::to_string(k));
             EXPECT_TRUE(sameBits(e.value[k], low.value[k]));
@@ -113,6 +116,9 @@ TEST(EdgeSetUp, EverySlotGetsItsOwnScalarArithmetic) {
             for (int row = 0; row < 5; ++row) expected += e.dValue[k];
             EXPECT_TRUE(sameBits(stepped.value[k], expected)) << "slot " << k << " after five steps";
         }
+        float expectedX = e.x;
+        for (int row = 0; row < 5; ++row) expectedX += e.dxdy;
+        EXPECT_TRUE(sameBits(stepped.x, expectedX));
         // The rest of the last group of four, stepped with the slots.
         for (int k = c.slots; k % 4 != 0; ++k) EXPECT_EQ(stepped.value[k], 0) << "lane " << k << " past the slots";
     }
