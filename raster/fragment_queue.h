@@ -46,8 +46,8 @@ public:
     // The `kept` fragments just written after the batch's count join it; they
     // came from `count` consecutive columns from `first` on row y, all kept
     // when kept == count. Shades and plots the batch once it is full.
-    // Inline: a short span's call to it, with the registers it saved, cost as
-    // much as its own work.
+    // Inline: called once a span, its call saved and restored registers for
+    // about a fifth of what it cost.
     void commit(int kept, int y, int first, int count) {
         if (kept == 0) return;
         const bool whole = kept == count;
