@@ -66,47 +66,8 @@ void FragmentQueue::takeShading(const FrameSetup& frameSetup, const FrameView& v
     fragments.colors = shadedMaterial.material.vertexColors;
 }
 
-void FragmentQueue::commit(int kept, int y, int first, int count) {
-    if (kept == 0) return;
-    const bool whole = kept == count;
-    if (fragments.count == 0) {
-        oneRun = whole;
-        runRow = y;
-        runFirst = first;
-    } else {
-        oneRun = oneRun && whole && y == runRow && first == runEnd;
-    }
-    runEnd = first + count;
-    fragments.count += kept;
-    // The run's colours are stored at the flush, a batch later: fetched now, they
-    // are there by then. Scattered over a large frame's colours (25 MB at
-    // 1920 x 1080), each store missed the cache and plotting waited for it.
-    if (float* colors = frame->colorRow(y)) {
-        __builtin_prefetch(colors + 3 * first, 1);
-        __builtin_prefetch(colors + 3 * (first + count) - 1, 1);
-    }
-    if (!tracking) track();
-    if (y >= rows.begin && y < rows.end) {
-        const size_t r = static_cast<size_t>(y - rows.begin);
-        PendingColumns& row = pending[r];
-        const int end = first + count;
-        if (row.begin == row.end) {
-            touched.push_back(static_cast<int>(r));
-            row = {first, end};
-        } else {
-            row.begin = std::min(row.begin, first);
-            row.end = std::max(row.end, end);
-        }
-        // The whole run's columns: a fragment of it that failed its test stored
-        // nothing, so marking its column too costs at most a needless flush.
-        std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
-        if (first >> 6 == (end - 1) >> 6)
-            // Most runs are a few columns, inside one word.
-            bits[first >> 6] |= ~std::uint64_t{0} >> (64 - count) << (first & 63);
-        else
-            for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
-    }
-    if (fragments.count >= shadingBatch) flush();
+void FragmentQueue::markColumnsWide(std::uint64_t* bits, int first, int end) {
+    for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
 }
 
 long FragmentQueue::plotScattered(const FrameView& view) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,7 +46,50 @@ public:
     // The `kept` fragments just written after the batch's count join it; they
     // came from `count` consecutive columns from `first` on row y, all kept
     // when kept == count. Shades and plots the batch once it is full.
-    void commit(int kept, int y, int first, int count);
+    // Inline: called once a span, its call saved and restored registers for
+    // about a fifth of what it cost.
+    void commit(int kept, int y, int first, int count) {
+        if (kept == 0) return;
+        const bool whole = kept == count;
+        if (fragments.count == 0) {
+            oneRun = whole;
+            runRow = y;
+            runFirst = first;
+        } else {
+            oneRun = oneRun && whole && y == runRow && first == runEnd;
+        }
+        runEnd = first + count;
+        fragments.count += kept;
+        // The run's colours are stored at the flush, a batch later: fetched now, they
+        // are there by then. Scattered over a large frame's colours (25 MB at
+        // 1920 x 1080), each store missed the cache and plotting waited for it.
+        if (float* colors = frame->colorRow(y)) {
+            __builtin_prefetch(colors + 3 * first, 1);
+            __builtin_prefetch(colors + 3 * (first + count) - 1, 1);
+        }
+        if (!tracking) track();
+        if (y >= rows.begin && y < rows.end) {
+            const size_t r = static_cast<size_t>(y - rows.begin);
+            PendingColumns& row = pending[r];
+            const int end = first + count;
+            if (row.begin == row.end) {
+                touched.push_back(static_cast<int>(r));
+                row = {first, end};
+            } else {
+                row.begin = std::min(row.begin, first);
+                row.end = std::max(row.end, end);
+            }
+            // The whole run's columns: a fragment of it that failed its test stored
+            // nothing, so marking its column too costs at most a needless flush.
+            std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
+            if (first >> 6 == (end - 1) >> 6)
+                // Most runs are a few columns, inside one word.
+                bits[first >> 6] |= ~std::uint64_t{0} >> (64 - count) << (first & 63);
+            else
+                markColumnsWide(bits, first, end);
+        }
+        if (fragments.count >= shadingBatch) flush();
+    }
 
     // Shades and plots everything that waits, in the order it came, and adds the
     // plotted fragments to the frame's counters.
@@ -82,6 +126,8 @@ private:
     }
     // mayShare for a row whose pending columns' bounds overlap [begin, end): whether their bits do.
     bool sharesColumns(int y, int begin, int end) const;
+    // commit's marking of columns [first, end) of a row's bits where they span several words.
+    static void markColumnsWide(std::uint64_t* bits, int first, int end);
     void track();
     // Stores the lit fragments of the batch, in the order they came (they have
     // passed their depth tests), into `view`, which has neither sink nor

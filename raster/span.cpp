@@ -182,8 +182,10 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
     // prepare() again there changes nothing: it has just been asked about these columns.
     if (queue.room() < count) return fillVisibleSpan(polygon, place, left, right, columns, end);
     frame.markDrawn(y, xFirst, end);
-    frame.beginSpan();
-    frame.stats().fragmentsCovered += std::min(columns.end, frame.width()) - xFirst;
+    // The span's bracket without a sink to tell (short spans have none): its count.
+    RenderStats& counts = frame.stats();
+    ++counts.spans;
+    counts.fragmentsCovered += std::min(columns.end, frame.width()) - xFirst;
 
     const bool colors = polygon.material.material.vertexColors;
     SpanStepping stepping;
@@ -197,7 +199,6 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
     const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
     queue.commit(kept - tail, y, xFirst, count);
-    frame.endSpan();
 }
 
 // A span with no fragment that can pass, counted, for a view with a sink: it

@@ -105,13 +105,25 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch&
         HWY_UNROLL(4)
         for (size_t k = 0; k < chunks; ++k) {
             VF rows[L];
-            HWY_UNROLL(16)
-            for (size_t j = 0; j < L; ++j) {
-                rows[j] = value[k];
-                value[k] = value[k] + step[k];
+            if (n >= L) {
+                HWY_UNROLL(16)
+                for (size_t j = 0; j < L; ++j) {
+                    rows[j] = value[k];
+                    value[k] = value[k] + step[k];
+                }
+            } else {
+                // A partial last group stops the values where its fragments end, and
+                // its lanes past them keep that value. The additions are one chain,
+                // each waiting for the one before: on 16 lanes a span of five
+                // fragments waited for sixteen of them. Nor is its end read back as
+                // rows[n], a place known only as the group runs, which sent all the
+                // rows through the stack.
+                HWY_UNROLL(16)
+                for (size_t j = 0; j < L; ++j) {
+                    rows[j] = value[k];
+                    if (j < n) value[k] = value[k] + step[k];
+                }
             }
-            // A partial last group stops the values where its fragments end.
-            if (n < L) value[k] = rows[n];
             span_stepping_detail::transpose(df, rows);
             HWY_UNROLL(16)
             for (size_t c = 0; c < L; ++c)
