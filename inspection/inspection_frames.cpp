@@ -131,7 +131,8 @@ void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, So
 
 void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                            GlTextures& textures, DifferenceFrames& kept, int width, int height) {
-    if (software.handsOverBands()) {
+    // As handsOverBands, for the threads that draw the software frame here.
+    if (software.threadsBesideOpenGL() < coreCount() && !getenv("RV_NOHAND")) {
         drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
                  [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     // bottom, as the frame's).
     void drawBesideOpenGL(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
                           const std::function<void(RowRange)>& afterBand, bool withRecords);
+    // The threads drawBesideOpenGL draws on.
+    int threadsBesideOpenGL() const { return std::max(1, threads() - 1); }
 
     // Shows a picture of the whole width x height frame, top row first, in one
     // pixel transfer, as the image presentation shows the software frame.

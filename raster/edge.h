@@ -122,7 +122,7 @@ inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows ro
     const Lanes4 rowsUp = Lanes4::all(dy);
     ((Lanes4::load(upper.value) - low0) / rowsUp).store(dValue);
     if (!colored) {
-        // The x in the fourth lane, past the slots: its own division, without one of its own.
+        // The column's step divided in the fourth lane, past the slots: the same division as its own, one fewer.
         const Lanes4 upperX = {{upper.value[4], upper.value[5], upper.value[6], upper.x}};
         const Lanes4 lowerX = {__builtin_shufflevector(low1.v, Lanes4::all(lower.x).v, 0, 1, 2, 4)};
         const Lanes4 perRow = (upperX - lowerX) / rowsUp;
