@@ -16,6 +16,7 @@ void FrameBuffer::reset() {
     depthPixels = colorPixels = nullptr;
     recordPixels = nullptr;
     drawnColumns.clear();
+    staleColumns.clear();
 }
 
 void FrameBuffer::resize(int width, int height) {
@@ -43,6 +44,8 @@ void FrameBuffer::prepare(const FrameTargets& targets) {
         colorStore.reset();
         colorPixels = nullptr;
     }
+    // Sized here, before the bands clear their rows on several threads.
+    staleColumns.resize(colorPixels ? static_cast<size_t>(h) : 0);
     if (targets.records && !recordPixels) allocateRecords();
     if (!targets.records) {
         recordStore.reset();
@@ -65,6 +68,27 @@ void FrameBuffer::clearRows(RowRange rows) {
             if (colorPixels) clearColors(colorPixels + from * 3, count, background);
         }
         drawn = {w, 0};
+    }
+}
+
+void FrameBuffer::clearDepthRows(RowRange rows) {
+    for (int y = rows.begin; y < rows.end; ++y) {
+        ColumnRange& drawn = drawnColumns[static_cast<size_t>(y)];
+        if (drawn.begin < drawn.end)
+            clearDepth(depthPixels + index(drawn.begin, y), static_cast<size_t>(drawn.end - drawn.begin), empty);
+        if (colorPixels) staleColumns[static_cast<size_t>(y)] = drawn;
+        drawn = {w, 0};
+    }
+}
+
+void FrameBuffer::clearUndrawnColorRows(RowRange rows) {
+    if (!colorPixels) return;
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const ColumnRange stale = staleColumns[static_cast<size_t>(y)];
+        if (stale.begin >= stale.end) continue;
+        const size_t from = index(stale.begin, y);
+        clearUndrawnColors(colorPixels + from * 3, depthPixels + from, static_cast<size_t>(stale.end - stale.begin),
+                           empty, background);
     }
 }
 

@@ -31,4 +31,38 @@ void clearColors(float* rgb, std::size_t pixels, const Color& background) {
     repeatPixel(rgb, pixels, pixel);
 }
 
+void clearUndrawnColors(float* rgb, const float* depth, std::size_t pixels, float marker, const Color& background) {
+    constexpr std::size_t group = 16;
+    const float pixel[3] = {background.r, background.g, background.b};
+    float pattern[group * 3];
+    for (std::size_t k = 0; k < group; ++k) std::memcpy(pattern + k * 3, pixel, sizeof pixel);
+    // Sixteen depths compared at once, four vectors of four (a loop of compares stayed one float at a time):
+    // a group all drawn or all undrawn, most of them, takes no branch per pixel.
+    using Quad = float __attribute__((vector_size(16)));
+    using Lanes = int __attribute__((vector_size(16)));
+    const Quad empty{marker, marker, marker, marker};
+    std::size_t i = 0;
+    for (; i + group <= pixels; i += group) {
+        Quad d[4];
+        std::memcpy(d, depth + i, sizeof d);
+        // Each lane -1 where the depth is the marker.
+        const Lanes matches = ((d[0] == empty) + (d[1] == empty)) + ((d[2] == empty) + (d[3] == empty));
+        const int undrawn = -(matches[0] + matches[1] + matches[2] + matches[3]);
+        if (undrawn == 0) continue;
+        if (undrawn == static_cast<int>(group)) {
+            std::memcpy(rgb + i * 3, pattern, sizeof pattern);
+            continue;
+        }
+        // A group along an outline: chosen pixel by pixel without a branch, which the outline's ragged
+        // edge would mispredict.
+        for (std::size_t k = i; k < i + group; ++k) {
+            const bool undrawnHere = depth[k] == marker;
+            float* const p = rgb + k * 3;
+            for (int c = 0; c < 3; ++c) p[c] = undrawnHere ? pixel[c] : p[c];
+        }
+    }
+    for (; i < pixels; ++i)
+        if (depth[i] == marker) std::memcpy(rgb + i * 3, pixel, sizeof pixel);
+}
+
 } // namespace rv
