@@ -30,22 +30,24 @@ void FrameBuffer::resize(int width, int height) {
     depthStore.reset(new float[pixelCount()]);
     depthPixels = depthStore.get();
     markAllDrawn();
+    // Sized with the frame, not by the bands that clear their rows on several threads.
+    staleColumns.resize(static_cast<size_t>(h));
 }
 
 void FrameBuffer::prepare(const FrameTargets& targets) {
     background = targets.background;
-    if (targets.colors && !colorPixels) allocateColors();
+    colorsUnset = targets.colors && !colorPixels;
+    if (colorsUnset) allocateColors();
     // Compared bit for bit: a background that is not, or a NaN, clears every pixel again.
     if (colorPixels && std::memcmp(&background, &clearedBackground, sizeof background) != 0) {
         markAllDrawn();
         clearedBackground = background;
+        colorsUnset = true;
     }
     if (!targets.colors) {
         colorStore.reset();
         colorPixels = nullptr;
     }
-    // Sized here, before the bands clear their rows on several threads.
-    staleColumns.resize(colorPixels ? static_cast<size_t>(h) : 0);
     if (targets.records && !recordPixels) allocateRecords();
     if (!targets.records) {
         recordStore.reset();
@@ -72,6 +74,12 @@ void FrameBuffer::clearRows(RowRange rows) {
 }
 
 void FrameBuffer::clearDepthRows(RowRange rows) {
+    // Colours that are none of the background's yet, all of them, are cleared at once with the depth:
+    // compared with the depth afterwards, they cost a frame's start-up a few per cent more.
+    if (colorPixels && colorsUnset) {
+        clearRows(rows);
+        return;
+    }
     for (int y = rows.begin; y < rows.end; ++y) {
         ColumnRange& drawn = drawnColumns[static_cast<size_t>(y)];
         if (drawn.begin < drawn.end)
@@ -82,7 +90,8 @@ void FrameBuffer::clearDepthRows(RowRange rows) {
 }
 
 void FrameBuffer::clearUndrawnColorRows(RowRange rows) {
-    if (!colorPixels) return;
+    // Unset colours were cleared with the depth.
+    if (!colorPixels || colorsUnset) return;
     for (int y = rows.begin; y < rows.end; ++y) {
         const ColumnRange stale = staleColumns[static_cast<size_t>(y)];
         if (stale.begin >= stale.end) continue;

@@ -126,6 +126,9 @@ private:
     // Per row between clearDepthRows and clearUndrawnColorRows: the columns whose colours may still be the
     // last frame's.
     std::vector<ColumnRange> staleColumns;
+    // Whether the last prepare() made the colours or changed the background: every kept colour outside the
+    // drawn columns is to be set anew.
+    bool colorsUnset = false;
     // The background the kept colours outside drawnColumns hold.
     Color clearedBackground{1, 1, 1, 1};
 };
