@@ -24,30 +24,7 @@ template <class T> void reserveFor(std::vector<T>& v, size_t needed) {
 // How far ahead of the polygon being transformed its object's corners are asked for: two cache lines
 // after the next three triangles' corners.
 constexpr size_t cornerBytesAhead = 512;
-constexpr size_t cacheLine = 64;
-
-// An object's corners, read in order, each once, asked for `cornerBytesAhead` before they are read: every
-// line of them once. One line asked for per polygon missed every other line of triangles 120 bytes long,
-// and the first read of those waited on memory (a tenth of the stage on the engine).
-class CornersAhead {
-public:
-    // From corner `from` on: a chunk may start in the middle of an object.
-    CornersAhead(const Vertex* corners, size_t count, size_t from)
-        : bytes(reinterpret_cast<const char*>(corners)), total(count * sizeof(Vertex)),
-          asked(from * sizeof(Vertex) / cacheLine * cacheLine) {}
-    // Lines up to `cornerBytesAhead` past corner `end`, within the array: a pointer moved past an array's end
-    // is undefined (the sanitizers stop on it).
-    void upTo(size_t end) {
-        const size_t target = std::min(total, end * sizeof(Vertex) + cornerBytesAhead);
-        for (; asked < target; asked += cacheLine) __builtin_prefetch(bytes + asked);
-    }
-
-private:
-    const char* bytes;
-    size_t total;
-    // Bytes from the first corner whose lines are asked for, a whole number of lines past the array's start.
-    size_t asked;
-};
+constexpr size_t cornersAhead = (cornerBytesAhead + sizeof(Vertex) - 1) / sizeof(Vertex);
 
 // The links of a loop whose every corner follows back to the one before it, as the scene builds polygons, for
 // loops of up to `cycledMost` corners, one after the other: a polygon with such links points here rather than
@@ -278,9 +255,13 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         const size_t size = static_cast<size_t>(packedSize(slots));
         // An object's corners are read in order, each once: asked for a few polygons ahead, they have
         // arrived when transformed rather than stalling the first multiplication.
+        // Only inside the array: an object without corners has none to point past, and a
+        // pointer moved past an array's end is undefined (the sanitizers stop on it).
         const Vertex* const corners = owner.vertices.data();
-        CornersAhead ahead(corners, owner.vertices.size(), polygons[from - start].first);
-        const auto prefetchAhead = [&](const Polygon& range) { ahead.upTo(size_t{range.first} + range.count); };
+        const size_t cornerCount = owner.vertices.size();
+        const auto prefetchAhead = [&](const Polygon& range) {
+            if (const size_t ahead = range.first + cornersAhead; ahead < cornerCount) __builtin_prefetch(corners + ahead);
+        };
         if (!shares(object)) {
             for (size_t p = from; p < to; ++p) {
                 prefetchAhead(polygons[p - start]);
