@@ -73,12 +73,13 @@ void BandRenderer::drawOn(int threads, const Scene& scene, FrameBuffer& frame, c
     parallelForChunks(bands, run, team, [&](size_t r, size_t begin, size_t end) {
         for (size_t b = begin; b < end; ++b) {
             const RowRange rows = bandRows.rows(static_cast<int>(b));
-            frame.clearRows(rows);
+            frame.clearDepthRows(rows);
             const size_t inRun = b - begin;
             BandCarry* const in = inRun == 0 ? nullptr : &carries[r][(inRun + 1) % 2];
             BandCarry* const out = b + 1 < end ? &carries[r][inRun % 2] : nullptr;
             rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
                           scratch[r], inRun == 0 && team ? &starts : nullptr, in, out);
+            frame.clearUndrawnColorRows(rows);
             if (afterBand) afterBand(rows);
         }
     });

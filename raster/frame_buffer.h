@@ -73,6 +73,11 @@ public:
     // The same for `rows` alone, with the storage the last prepare() made,
     // counters untouched: each band clears its own rows while the others draw theirs.
     void clearRows(RowRange rows);
+    // clearRows in two halves around drawing `rows` (and nothing else in between): first their depths alone,
+    // then, once drawn, the colours of the pixels left empty. A band that covers its rows stores no colour
+    // twice: cleared first, 80 000 small triangles covering a 480 x 480 frame took 4 % longer.
+    void clearDepthRows(RowRange rows);
+    void clearUndrawnColorRows(RowRange rows);
 
     // Three floats per pixel, bottom row first; null unless the last draw kept colours.
     const float* colors() const { return colorPixels; }
@@ -118,6 +123,12 @@ private:
     // Most of a model's frame is background, and clearing all of it, kept colours
     // and depth, took a twelfth of the frame at 1920 x 1080.
     std::vector<ColumnRange> drawnColumns;
+    // Per row between clearDepthRows and clearUndrawnColorRows: the columns whose colours may still be the
+    // last frame's.
+    std::vector<ColumnRange> staleColumns;
+    // Whether the last prepare() made the colours or changed the background: every kept colour outside the
+    // drawn columns is to be set anew.
+    bool colorsUnset = false;
     // The background the kept colours outside drawnColumns hold.
     Color clearedBackground{1, 1, 1, 1};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "raster/frame_buffer.h"
 #include "raster/frame_view.h"
@@ -123,6 +124,66 @@ TEST(FrameBufferColors, KeptFramesHoldEveryPassingFragmentOverTheBackground) {
     EXPECT_EQ(frame.colors(), nullptr);
     FrameView(frame, nullptr).plotPixel(1, 1, 0.5f, {1, 0, 0, 1});
     EXPECT_EQ(frame.depthAt(1, 1), 0.5f);
+}
+
+// A band's clearing in two halves around its drawing leaves every pixel's colour and depth as clearing it
+// whole before drawing: over frames that draw less than the last (the rest back to the background), more,
+// outside the last frame's columns, and after the background changes or the colours are made anew. A frame
+// wider than a group of sixteen pixels, so that groups all drawn, all empty and mixed all occur.
+TEST(FrameBufferColors, ClearingAroundTheDrawingLeavesWhatClearingFirstDoes) {
+    const int width = 40, height = 3;
+    struct Plot {
+        int x, y;
+        float depth;
+        Color color;
+    };
+    struct Frame {
+        const char* what;
+        Color background;
+        std::vector<Plot> plots;
+    };
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    const auto rowOf = [&](int y, int from, int to, Color color) {
+        std::vector<Plot> plots;
+        for (int x = from; x < to; ++x) plots.push_back({x, y, 0.5f, color});
+        return plots;
+    };
+    std::vector<Plot> wide = rowOf(1, 0, 40, red), narrow = rowOf(1, 10, 20, green);
+    std::vector<Plot> both = rowOf(0, 3, 35, red);
+    both.push_back({37, 2, 0.25f, green});
+    both.push_back({37, 2, 0.75f, red}); // farther: fails, green stays
+    const Frame frames[] = {
+        {"first, colours made", {1, 1, 1, 1}, wide},
+        {"less than the last", {1, 1, 1, 1}, narrow},
+        {"elsewhere", {1, 1, 1, 1}, both},
+        {"nothing", {1, 1, 1, 1}, {}},
+        {"again", {1, 1, 1, 1}, wide},
+        {"a new background", {0.5f, 0.25f, 0, 1}, narrow},
+        {"the same", {0.5f, 0.25f, 0, 1}, narrow},
+    };
+    FrameBuffer whole, halves;
+    whole.resize(width, height);
+    halves.resize(width, height);
+    const auto draw = [&](FrameBuffer& frame, const Frame& f, RowRange rows) {
+        for (const Plot& p : f.plots)
+            if (p.y >= rows.begin && p.y < rows.end) FrameView(frame, nullptr).plotPixel(p.x, p.y, p.depth, p.color);
+    };
+    for (const Frame& f : frames) {
+        const FrameTargets targets{.colors = true, .background = f.background};
+        whole.clear(targets);
+        draw(whole, f, {0, height});
+        halves.prepare(targets);
+        for (int y = 0; y < height; ++y) {
+            halves.clearDepthRows({y, y + 1});
+            draw(halves, f, {y, y + 1});
+            halves.clearUndrawnColorRows({y, y + 1});
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(halves.colorAt(x, y), whole.colorAt(x, y)) << f.what << " at " << x << ", " << y;
+                ASSERT_EQ(halves.depthAt(x, y), whole.depthAt(x, y)) << f.what << " at " << x << ", " << y;
+            }
+    }
 }
 
 // A draw's targets are the whole story: what one draw asked for is neither kept
