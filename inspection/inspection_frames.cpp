@@ -131,8 +131,10 @@ void drawViewPictures(Scene& scene, FrameBuffer& frame, const ViewPose& pose, So
 
 void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pose, SoftwareWindow& software,
                            GlTextures& textures, DifferenceFrames& kept, int width, int height) {
-    // As handsOverBands, for the threads that draw the software frame here.
-    if (software.threadsBesideOpenGL() < coreCount() && !getenv("RV_NOHAND")) {
+    // As handsOverBands, for the threads that draw the software frame here: on
+    // two cores, the engine's difference view at 1920 x 1080 took 82-88 ms with
+    // its rows shown as they were made, 86-95 ms in one transfer at the end.
+    if (software.threadsBesideOpenGL() < coreCount()) {
         drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
                  [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
     } else {

@@ -90,7 +90,7 @@ Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, in
 
 void SoftwareWindow::drawBesideOpenGL(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
                                       const std::function<void(RowRange)>& afterBand, bool withRecords) {
-    drawInMemoryOn(getenv("RV_OLDDIFF") ? threads() : threadsBesideOpenGL(), scene, frame, width, height, shot, afterBand, withRecords);
+    drawInMemoryOn(threadsBesideOpenGL(), scene, frame, width, height, shot, afterBand, withRecords);
 }
 
 void SoftwareWindow::drawInMemoryOn(int threads, const Scene& scene, FrameBuffer& frame, int width, int height,
