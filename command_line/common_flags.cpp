@@ -79,8 +79,9 @@ std::string readBackground(std::string_view text, Background& background) {
 std::string_view commonFlagsHelp() {
     static const std::string text = R"(  --threads N         threads drawing the software frame, 1 to 256, in bands
                       of rows; every count gives the same picture (default:
-                      one per core); the difference view draws it on one
-                      fewer, beside the thread that feeds the GL
+                      one per core); from 640 x 480 up the difference view
+                      draws it on one fewer, beside the thread that feeds the
+                      GL
   --no-simd           the software rasterizer shades one fragment at a time
                       with its scalar code instead of in vector lanes; the
                       picture is the same to the bit, only slower

@@ -134,7 +134,7 @@ void drawDifferencePicture(Scene& scene, FrameBuffer& frame, const ViewPose& pos
     // As handsOverBands, for the threads that draw the software frame here: on
     // two cores, the engine's difference view at 1920 x 1080 took 82-88 ms with
     // its rows shown as they were made, 86-95 ms in one transfer at the end.
-    if (software.threadsBesideOpenGL() < coreCount()) {
+    if (software.threadsBesideOpenGL(width, height) < coreCount()) {
         drawBoth(scene, frame, pose, software, textures, kept, width, height, /*withRecords=*/false, Keep::window,
                  [&](RowRange rows) { showWindowRows(kept.windowPixels.data(), width, rows); });
     } else {

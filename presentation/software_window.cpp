@@ -90,7 +90,12 @@ Snapshot SoftwareWindow::drawInMemory(const Scene& scene, FrameBuffer& frame, in
 
 void SoftwareWindow::drawBesideOpenGL(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
                                       const std::function<void(RowRange)>& afterBand, bool withRecords) {
-    drawInMemoryOn(threadsBesideOpenGL(), scene, frame, width, height, shot, afterBand, withRecords);
+    drawInMemoryOn(threadsBesideOpenGL(width, height), scene, frame, width, height, shot, afterBand, withRecords);
+}
+
+int SoftwareWindow::threadsBesideOpenGL(int width, int height) const {
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return pixels < handOverFromPixels ? threads() : std::max(1, threads() - 1);
 }
 
 void SoftwareWindow::drawInMemoryOn(int threads, const Scene& scene, FrameBuffer& frame, int width, int height,

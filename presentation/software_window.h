@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -49,17 +48,21 @@ public:
     // keeps its colours, and its records `withRecords`.
     Snapshot drawInMemory(const Scene& scene, FrameBuffer& frame, int width, int height, bool withRecords = false);
     // The same into `shot`, reusing its storage when it already has the size,
-    // while the calling thread feeds the GL the reference frame: on one thread
-    // fewer than the window's, at least one. Beside that thread, which keeps a
-    // core busy for most of the OpenGL frame, a band thread for every core only
-    // took turns with it: the engine's difference view at 1920 x 1080 on both
-    // cores of two took longer than on one. `afterBand` then runs on each band's
+    // while the calling thread feeds the GL the reference frame, on
+    // threadsBesideOpenGL(width, height). `afterBand` then runs on each band's
     // thread once the band's rows of `shot` are done (rows counted from the
     // bottom, as the frame's).
     void drawBesideOpenGL(const Scene& scene, FrameBuffer& frame, int width, int height, Snapshot& shot,
                           const std::function<void(RowRange)>& afterBand, bool withRecords);
-    // The threads drawBesideOpenGL draws on.
-    int threadsBesideOpenGL() const { return std::max(1, threads() - 1); }
+    // The threads drawBesideOpenGL draws a width x height frame on: from
+    // 640 x 480 up, one fewer than the window's, at least one. Beside the thread
+    // that feeds the GL, which keeps a core busy for most of the OpenGL frame, a
+    // band thread for every core only took turns with it: the engine's
+    // difference view at 1920 x 1080 on both cores of two took longer than on
+    // one. A smaller software frame is done long before the OpenGL frame on
+    // every thread: the engine's at 480 x 480 took 58-68 ms on one thread, 52-59
+    // on both.
+    int threadsBesideOpenGL(int width, int height) const;
 
     // Shows a picture of the whole width x height frame, top row first, in one
     // pixel transfer, as the image presentation shows the software frame.
