@@ -33,7 +33,7 @@ struct ScreenPolygon {
     // can give no span (a sliver within one column: spanless).
     RowRange rows;
     // Its object is found from the objects' starts (VertexStage::objectOf): an
-    // index here made it 40 bytes rather than 32, 8 MB of a million triangles.
+    // index here would make it 48 bytes rather than 40, 8 MB of a million triangles.
 };
 
 // The work of a frame done once per frame rather than once per band: every
