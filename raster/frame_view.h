@@ -43,6 +43,12 @@ public:
     void endSpan() const {
         if (sink) sink->endSpan();
     }
+    // A span's bracket for a view without a sink, which has no one to tell: its
+    // counts alone, `covered` fragments of it inside the frame.
+    void countSpan(long covered) const {
+        ++counts->spans;
+        counts->fragmentsCovered += covered;
+    }
 
     // Strictly nearer passes; equal depth fails, so the first of equal fragments
     // stays; a NaN depth never passes. Callers keep 0 <= x < width, 0 <= y < height

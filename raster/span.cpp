@@ -182,10 +182,8 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
     // prepare() again there changes nothing: it has just been asked about these columns.
     if (queue.room() < count) return fillVisibleSpan(polygon, place, left, right, columns, end);
     frame.markDrawn(y, xFirst, end);
-    // The span's bracket without a sink to tell (short spans have none): its count.
-    RenderStats& counts = frame.stats();
-    ++counts.spans;
-    counts.fragmentsCovered += std::min(columns.end, frame.width()) - xFirst;
+    // Short spans have no sink.
+    frame.countSpan(std::min(columns.end, frame.width()) - xFirst);
 
     const bool colors = polygon.material.material.vertexColors;
     SpanStepping stepping;
@@ -239,9 +237,7 @@ void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& l
     // and flushing for them cut the batches short.
     const long covered = xFirst < rowEnd ? rowEnd - xFirst : 0;
     if (frame.output()) return hiddenSpanToSink(frame, covered);
-    frame.beginSpan();
-    frame.stats().fragmentsCovered += covered;
-    frame.endSpan();
+    frame.countSpan(covered);
 }
 
 } // namespace rv

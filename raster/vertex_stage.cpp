@@ -111,14 +111,10 @@ template <class CornerOf> RowRange polygonRows(int count, const int* links, cons
 
 // The rows of a polygon of `count` vertices packed `size` floats apart from `packed`.
 RowRange packedRows(const float* packed, size_t size, int count, const int* links) {
-    struct Corner {
-        int row;
-        float x;
-    };
     // The window y follows the x.
     return polygonRows(count, links, [&](int k) {
         const float* const at = packed + static_cast<size_t>(k) * size;
-        return Corner{cornerRow(at[1]), at[0]};
+        return RowAndX{cornerRow(at[1]), at[0]};
     });
 }
 

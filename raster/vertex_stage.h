@@ -36,6 +36,13 @@ struct ScreenPolygon {
     // index here would make it 48 bytes rather than 40, 8 MB of a million triangles.
 };
 
+// A polygon corner's row, which its window y rounds to (edge_rows::rowOf; for a NaN y, one below every
+// row), beside its window x: a polygon's rows and whether it is spanless are found from the one place.
+struct RowAndX {
+    int row;
+    float x;
+};
+
 // The work of a frame done once per frame rather than once per band: every
 // vertex through the modelview and projection, every polygon clipped, divided
 // by w and mapped to the window. It keeps per polygon only its screen vertices,
@@ -129,13 +136,8 @@ private:
     std::vector<size_t> sharedFloatStart;
     // Every shared vertex packed once, each object's with its own slots.
     std::vector<float> sharedVertices;
-    // Per shared vertex: whether it lies inside the near and far planes, and the row its window y rounds to
-    // (edge_rows::rowOf; noRow for a NaN y), found once rather than twice for each side it ends, beside its
-    // window x: a polygon's rows and columns (spanless) are found from the one place.
-    struct RowAndX {
-        int row;
-        float x;
-    };
+    // Per shared vertex: whether it lies inside the near and far planes, and its RowAndX, found once rather
+    // than twice for each side it ends.
     std::vector<std::uint8_t> sharedInside;
     std::vector<RowAndX> sharedRowAndX;
 };
