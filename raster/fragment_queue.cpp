@@ -38,19 +38,13 @@ void FragmentQueue::track() {
     wordsPerRow = (std::max(width, 0) + 63) / 64;
     const size_t rowCount = static_cast<size_t>(std::max(0, rows.end - rows.begin));
     // Grow to the tallest band and widest frame and stay: nothing allocated per band after that.
-    pending.assign(rowCount, {});
     pendingBits.assign(rowCount * static_cast<size_t>(wordsPerRow), 0);
-    touched.clear();
-    touched.reserve(rowCount);
+    touchedCount = 0;
 }
 
-bool FragmentQueue::sharesColumns(int y, int begin, int end) const {
-    const size_t r = static_cast<size_t>(y - rows.begin);
-    const PendingColumns& row = pending[r];
-    const int from = std::max(begin, row.begin), to = std::min(end, row.end);
-    const std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
-    for (int k = from >> 6; k <= (to - 1) >> 6; ++k)
-        if (bits[k] & wordMask(k, from, to)) return true;
+bool FragmentQueue::sharesColumns(const std::uint64_t* bits, int begin, int end) {
+    for (int k = begin >> 6; k <= (end - 1) >> 6; ++k)
+        if (bits[k] & wordMask(k, begin, end)) return true;
     return false;
 }
 
@@ -67,7 +61,7 @@ void FragmentQueue::takeShading(const FrameSetup& frameSetup, const FrameView& v
 }
 
 void FragmentQueue::markColumnsWide(std::uint64_t* bits, int first, int end) {
-    for (int k = first >> 6; k <= (end - 1) >> 6; ++k) bits[k] |= wordMask(k, first, end);
+    for (int k = first >> 6; k <= (end - 1) >> 6; ++k) markWord(bits + k, wordMask(k, first, end));
 }
 
 long FragmentQueue::plotScattered(const FrameView& view) const {
@@ -135,13 +129,8 @@ void FragmentQueue::flush() {
     view.stats().fragmentsPlotted += plotted;
     fragments.count = 0;
     oneRun = false;
-    for (const int r : touched) {
-        PendingColumns& row = pending[static_cast<size_t>(r)];
-        std::uint64_t* bits = pendingBits.data() + static_cast<size_t>(r) * static_cast<size_t>(wordsPerRow);
-        for (int k = row.begin >> 6; k <= (row.end - 1) >> 6; ++k) bits[k] = 0;
-        row = {};
-    }
-    touched.clear();
+    for (int i = 0; i < touchedCount; ++i) pendingBits[touched[i]] = 0;
+    touchedCount = 0;
 }
 
 } // namespace rv

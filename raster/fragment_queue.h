@@ -43,13 +43,100 @@ public:
     // Where the next fragments go: from batch().count on, at most room() of them.
     FragmentBatch& batch() { return fragments; }
     int room() const { return shadingBatch - fragments.count; }
+    // Where a short span's columns lie in the bits of waiting columns: one word
+    // and the span's bits in it, or no word (a row outside those tracked, or
+    // columns across two words), where commitMarked() marks them as commit() does.
+    struct ShortMark {
+        std::uint64_t* word = nullptr;
+        std::uint64_t mask = 0;
+    };
+    // prepare() for a short span, of fewer than 64 columns (begin < end), which
+    // then commits through commitMarked(): the word and bits its test reads are
+    // the ones the commit marks, found once, not again there (a sixteenth of a
+    // short span's instructions).
+    ShortMark prepareShort(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
+                           const ScreenGradients& gradients, int y, int begin, int end) {
+        if (!sameShading(setup, frame, material)) takeShading(setup, frame, material, gradients);
+        // Its fragments wait next: the bits are sized now, so that the mark stays good.
+        if (!tracking) track();
+        if (y < rows.begin || y >= rows.end) {
+            if (fragments.count > 0) flush();
+            return {};
+        }
+        std::uint64_t* const bits = rowBits(y);
+        if (begin >> 6 != (end - 1) >> 6) {
+            if (fragments.count > 0 && sharesColumns(bits, begin, end)) flush();
+            return {};
+        }
+        // No bit is set while nothing waits: every flush clears those it set.
+        const ShortMark mark{bits + (begin >> 6), ~std::uint64_t{0} >> (64 - (end - begin)) << (begin & 63)};
+        if (*mark.word & mark.mask) flush();
+        return mark;
+    }
     // The `kept` fragments just written after the batch's count join it; they
     // came from `count` consecutive columns from `first` on row y, all kept
     // when kept == count. Shades and plots the batch once it is full.
     // Inline: called once a span, its call saved and restored registers for
     // about a fifth of what it cost.
-    void commit(int kept, int y, int first, int count) {
+    [[gnu::always_inline]] void commit(int kept, int y, int first, int count) {
         if (kept == 0) return;
+        addRun(kept, y, first, count);
+        if (!tracking) track();
+        if (y >= rows.begin && y < rows.end) markColumns(rowBits(y), first, first + count);
+        if (fragments.count >= shadingBatch) flush();
+    }
+    // commit() for a short span that prepareShort() marked as `mark` says.
+    [[gnu::always_inline]] void commitMarked(int kept, int y, int first, int count, ShortMark mark) {
+        if (kept == 0) return;
+        addRun(kept, y, first, count);
+        if (mark.word)
+            markWord(mark.word, mark.mask);
+        else if (y >= rows.begin && y < rows.end)
+            markColumns(rowBits(y), first, first + count);
+        if (fragments.count >= shadingBatch) flush();
+    }
+
+    // Shades and plots everything that waits, in the order it came, and adds the
+    // plotted fragments to the frame's counters.
+    void flush();
+    // The shading prepare() took.
+    SpanShading& spanShading() { return *shading; }
+
+    // The scalar definition's storage: one fragment after the other, nothing waits.
+    ShadedBatch& shadedStorage() { return shaded; }
+
+private:
+    // Whether the waiting fragments are shaded as a span of `material` in this
+    // frame would be. The "as OpenGL" shading reads each polygon's planes: it
+    // takes them span by span.
+    bool sameShading(const FrameSetup& setup, const FrameView& view, const ShadedMaterial& material) const {
+        return frame && this->material == &material && this->setup == &setup && !setup.options.matchOpenGL &&
+               &frame->stats() == &view.stats() && frame->depthRow(0) == view.depthRow(0) &&
+               frame->output() == view.output();
+    }
+    // Flushes what waits and takes the shading of `material` in this frame.
+    void takeShading(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
+                     const ScreenGradients& gradients);
+    // Whether a fragment waits on row y in columns [begin, end), or might.
+    bool mayShare(int y, int begin, int end) const {
+        if (begin >= end) return false;
+        if (y < rows.begin || y >= rows.end) return true;
+        const std::uint64_t* bits = rowBits(y);
+        if (begin >> 6 == (end - 1) >> 6)
+            return (bits[begin >> 6] & ~std::uint64_t{0} >> (64 - (end - begin)) << (begin & 63)) != 0;
+        return sharesColumns(bits, begin, end);
+    }
+    // mayShare for columns [begin, end) of a row's bits that span several words.
+    static bool sharesColumns(const std::uint64_t* bits, int begin, int end);
+    // The bits of row y of `rows`, one per column.
+    std::uint64_t* rowBits(int y) {
+        return pendingBits.data() + static_cast<size_t>(y - rows.begin) * static_cast<size_t>(wordsPerRow);
+    }
+    const std::uint64_t* rowBits(int y) const {
+        return pendingBits.data() + static_cast<size_t>(y - rows.begin) * static_cast<size_t>(wordsPerRow);
+    }
+    // commit's bookkeeping of the run it adds, but for the bits of its columns.
+    [[gnu::always_inline]] void addRun(int kept, int y, int first, int count) {
         const bool whole = kept == count;
         if (fragments.count == 0) {
             oneRun = whole;
@@ -67,67 +154,24 @@ public:
             __builtin_prefetch(colors + 3 * first, 1);
             __builtin_prefetch(colors + 3 * (first + count) - 1, 1);
         }
-        if (!tracking) track();
-        if (y >= rows.begin && y < rows.end) {
-            const size_t r = static_cast<size_t>(y - rows.begin);
-            PendingColumns& row = pending[r];
-            const int end = first + count;
-            if (row.begin == row.end) {
-                touched.push_back(static_cast<int>(r));
-                row = {first, end};
-            } else {
-                row.begin = std::min(row.begin, first);
-                row.end = std::max(row.end, end);
-            }
-            // The whole run's columns: a fragment of it that failed its test stored
-            // nothing, so marking its column too costs at most a needless flush.
-            std::uint64_t* bits = pendingBits.data() + r * static_cast<size_t>(wordsPerRow);
-            if (first >> 6 == (end - 1) >> 6)
-                // Most runs are a few columns, inside one word.
-                bits[first >> 6] |= ~std::uint64_t{0} >> (64 - count) << (first & 63);
-            else
-                markColumnsWide(bits, first, end);
-        }
-        if (fragments.count >= shadingBatch) flush();
     }
-
-    // Shades and plots everything that waits, in the order it came, and adds the
-    // plotted fragments to the frame's counters.
-    void flush();
-    // The shading prepare() took.
-    SpanShading& spanShading() { return *shading; }
-
-    // The scalar definition's storage: one fragment after the other, nothing waits.
-    ShadedBatch& shadedStorage() { return shaded; }
-
-private:
-    // The columns of a row's waiting fragments lie in [begin, end); empty when equal.
-    struct PendingColumns {
-        int begin = 0;
-        int end = 0;
-    };
-    // Whether the waiting fragments are shaded as a span of `material` in this
-    // frame would be. The "as OpenGL" shading reads each polygon's planes: it
-    // takes them span by span.
-    bool sameShading(const FrameSetup& setup, const FrameView& view, const ShadedMaterial& material) const {
-        return frame && this->material == &material && this->setup == &setup && !setup.options.matchOpenGL &&
-               &frame->stats() == &view.stats() && frame->depthRow(0) == view.depthRow(0) &&
-               frame->output() == view.output();
+    // Marks columns [first, end) of a row's bits: the whole run's columns, as a
+    // fragment of it that failed its test stored nothing, so marking its column
+    // too costs at most a needless flush.
+    void markColumns(std::uint64_t* bits, int first, int end) {
+        if (first >> 6 == (end - 1) >> 6)
+            // Most runs are a few columns, inside one word.
+            markWord(bits + (first >> 6), ~std::uint64_t{0} >> (64 - (end - first)) << (first & 63));
+        else
+            markColumnsWide(bits, first, end);
     }
-    // Flushes what waits and takes the shading of `material` in this frame.
-    void takeShading(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-                     const ScreenGradients& gradients);
-    // Whether a fragment waits on row y in columns [begin, end), or might.
-    bool mayShare(int y, int begin, int end) const {
-        if (begin >= end) return false;
-        if (y < rows.begin || y >= rows.end) return true;
-        const PendingColumns& row = pending[static_cast<size_t>(y - rows.begin)];
-        return std::max(begin, row.begin) < std::min(end, row.end) && sharesColumns(y, begin, end);
+    // Sets `mask` in a word of the bits, noting the word the first time it gets any.
+    void markWord(std::uint64_t* word, std::uint64_t mask) {
+        if (*word == 0) touched[touchedCount++] = static_cast<std::uint32_t>(word - pendingBits.data());
+        *word |= mask;
     }
-    // mayShare for a row whose pending columns' bounds overlap [begin, end): whether their bits do.
-    bool sharesColumns(int y, int begin, int end) const;
     // commit's marking of columns [first, end) of a row's bits where they span several words.
-    static void markColumnsWide(std::uint64_t* bits, int first, int end);
+    void markColumnsWide(std::uint64_t* bits, int first, int end);
     void track();
     // Stores the lit fragments of the batch, in the order they came (they have
     // passed their depth tests), into `view`, which has neither sink nor
@@ -136,14 +180,19 @@ private:
 
     FragmentBatch fragments;
     ShadedBatch shaded;
-    // Per row of `rows`, where fragments wait: the bounds of their columns, and a
-    // bit per column. The bounds alone were too coarse: the two triangles of a
-    // grid cell fill a row's columns out of order, and each cell's spans fell
-    // inside the bounds of those before, flushing batches of eight fragments.
-    // Only the rows in `touched` have any, and a flush clears just those.
-    std::vector<PendingColumns> pending;
+    // Per row of `rows`, a bit per column where fragments wait. Bounds of each
+    // row's columns alone were too coarse: the two triangles of a grid cell fill a
+    // row's columns out of order, and each cell's spans fell inside the bounds of
+    // those before, flushing batches of eight fragments. Nor are the bounds kept
+    // beside the bits: the bits of a short span are one word, read as cheaply, and
+    // keeping both cost a quarter of such a span's queueing.
     std::vector<std::uint64_t> pendingBits;
-    std::vector<int> touched;
+    // The words of pendingBits with any bit set, each once: a flush clears just
+    // those. A commit marks at most three words (its run is at most a batch of
+    // columns) and a batch takes at most shadingBatch commits.
+    static constexpr int touchedMost = 3 * shadingBatch;
+    std::uint32_t touched[touchedMost];
+    int touchedCount = 0;
     int wordsPerRow = 0;
     RowRange rows;
     // Whether the row storage has been sized for `rows` since start(): only once a

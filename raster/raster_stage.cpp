@@ -2,6 +2,7 @@
 
 #include "raster/band_carry.h"
 #include "raster/band_starts.h"
+#include "raster/triangle_walk.h"
 
 namespace rv {
 
@@ -70,8 +71,15 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             carryIn && polygon.rows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
         // A polygon that goes on above the band hands its edges on to the next.
         const bool handsOn = carryOut && polygon.rows.end > rows.end;
-        scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume,
-                    handsOn ? &carryOut->edgesOut() : nullptr);
+        std::vector<Edge>* const carry = handsOn ? &carryOut->edgesOut() : nullptr;
+        // A triangle goes to its walk from here: through scanPolygon, each small triangle
+        // paid for a second call that saved and restored the same registers again. The
+        // "as OpenGL" shading needs its planes first, and one the walk turns down takes
+        // the general walk (scanPolygon tries the triangle walk again, which changes nothing).
+        if (polygon.outline.count != 3 || !scratch.scan.triangles || setup.options.matchOpenGL ||
+            !scanTriangle(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan.planes,
+                          resume, carry))
+            scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume, carry);
         if (handsOn) carryOut->handOn(p);
     }
     scratch.fragments.flush();

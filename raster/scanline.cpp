@@ -162,11 +162,11 @@ void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameVie
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
                  const ScanResume* resume, std::vector<Edge>* carry) {
     // Only the "as OpenGL" shading reads the polygon's planes.
-    const ScreenGradients gradients = setup.options.matchOpenGL ? outlineGradients(outline) : ScreenGradients{};
+    if (setup.options.matchOpenGL) scratch.planes = outlineGradients(outline);
     if (outline.count == 3 && scratch.triangles &&
-        scanTriangle(outline, setup, frame, material, rows, place, gradients, resume, carry))
+        scanTriangle(outline, setup, frame, material, rows, place, scratch.planes, resume, carry))
         return;
-    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, gradients, scratch, resume, carry);
+    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, scratch.planes, scratch, resume, carry);
 }
 
 void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,

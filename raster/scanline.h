@@ -7,6 +7,7 @@
 #include "raster/edge.h"
 #include "raster/frame_view.h"
 #include "raster/frame_setup.h"
+#include "raster/texture_gradients.h"
 
 namespace rv {
 
@@ -112,6 +113,11 @@ struct ScanScratch {
     // Three-edge polygons take the triangle walk, which needs none of the
     // above; both fill alike (tests compare them with false here).
     bool triangles = true;
+    // The planes of the polygon being scanned, found only where the shading reads
+    // them (the "as OpenGL" shading); otherwise left as they are, unread. Kept
+    // here: a fresh empty set for every polygon was cleared by a string store,
+    // slow to start, once per small triangle.
+    ScreenGradients planes;
 
     // The edges that join on row `row`; rows are asked for in order, one by one.
     std::span<Edge* const> joining(int row);

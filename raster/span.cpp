@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/float_lanes.h"
 #include "raster/fragment_queue.h"
 #include "raster/pixel_index.h"
 #include "raster/span_shading.h"
@@ -67,6 +68,27 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
                               polygon.gradients);
     fillSpanColumns(queued, place, left, right, columns);
     queue.flush();
+}
+
+// keepNearer for a short span, whose fragments stepSpanEnd wrote at the four
+// places from `tail` on: the span's row, steps and origin go into all four at
+// once whatever is kept, as a kept fragment only ever moves down among them.
+// Most short spans keep every fragment: three scalar stores for each cost more
+// than three vector stores for the span.
+inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, SpanRow span, bool record,
+                           const SpanOrigin& origin) {
+    Lanes4::all(span.y).store(batch.y + tail);
+    Lanes4::all(span.dsdx).store(batch.dsdx + tail);
+    Lanes4::all(span.dtdx).store(batch.dtdx + tail);
+    if (record)
+        for (int i = tail; i < tail + 4; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
+    int kept = tail;
+    for (int i = tail; i < tail + count; ++i) {
+        if (!(batch.z[i] < depths[i - tail])) continue;
+        if (kept != i) moveFragment(batch, i, kept);
+        ++kept;
+    }
+    return kept;
 }
 
 // fillSpanColumns for a span with fragments in [xFirst, end) that may pass
@@ -176,10 +198,11 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
     const int y = place.row;
     FragmentQueue& queue = *frame.queue();
     const int xFirst = std::max(columns.begin, 0);
-    queue.prepare(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
+    const FragmentQueue::ShortMark mark =
+        queue.prepareShort(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
     const int count = end - xFirst;
     // A batch about to fill takes the span in two parts: the general loop's work.
-    // prepare() again there changes nothing: it has just been asked about these columns.
+    // prepare() there changes nothing: prepareShort() has just been asked about these columns.
     if (queue.room() < count) return fillVisibleSpan(polygon, place, left, right, columns, end);
     frame.markDrawn(y, xFirst, end);
     // Short spans have no sink.
@@ -195,8 +218,8 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
     const bool record = queue.spanShading().record;
     const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
-    queue.commit(kept - tail, y, xFirst, count);
+    const int kept = keepNearerShort(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
+    queue.commitMarked(kept - tail, y, xFirst, count, mark);
 }
 
 // A span with no fragment that can pass, counted, for a view with a sink: it
