@@ -172,7 +172,8 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
         scene.objects.back().polygons.reserve(kept[m].size());
         scene.objects.back().vertices.reserve(kept[m].size() * 3);
         if (colored) scene.objects.back().colors.reserve(kept[m].size() * 3);
-        scene.objects.back().sameAs.reserve(kept[m].size() * 3);
+        std::vector<std::uint32_t> sameAs;
+        sameAs.reserve(kept[m].size() * 3);
         // The first corner made of each of the mesh's vertices, to share with the corners after it. Two corners
         // of one index can still differ (a texture moved by whole periods for one triangle, a face normal in
         // place of an unusable one): they are compared, and shared only when every bit agrees.
@@ -194,14 +195,19 @@ ModelLoad buildModelScene(Scene& scene, const ImportedModel& model, UpAxis up) {
                 if (!byIndex) continue;
                 std::uint32_t& first = firstCorner[mesh.indices[t + k]];
                 if (first == noCorner) first = corner;
-                object.sameAs.push_back(object.sameCorner(first, corner) ? first : corner);
-                sharedByIndex += object.sameAs.back() != corner;
+                sameAs.push_back(object.sameCorner(first, corner) ? first : corner);
+                sharedByIndex += sameAs.back() != corner;
             }
         }
         firstCorner = {};
         // A format without indices gives every triangle corners of its own: the corners are then matched by
         // their bits, or a mesh of a million triangles would be transformed corner by corner.
-        if (sharedByIndex == 0) scene.objects.back().shareIdenticalCorners();
+        if (sharedByIndex == 0) {
+            sameAs = {};
+            scene.objects.back().shareIdenticalCorners();
+        } else {
+            scene.objects.back().sameAs = std::move(sameAs);
+        }
     }
     scene.construction.pop();
     scene.setTextures(nullptr, nullptr, nullptr);

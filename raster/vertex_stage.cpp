@@ -185,8 +185,7 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
             continue;
         }
         if (matchOpenGL) continue;
-        if (!std::equal(object.sameAs.begin(), object.sameAs.end(), numbers.sameAs.begin(), numbers.sameAs.end()))
-            number(object.sameAs, numbers);
+        if (!numbers.table.sameBlock(object.sameAs)) number(object.sameAs, numbers);
         anyShared = true;
         vertexStart[o + 1] += numbers.firstCorner.size();
         floats += numbers.firstCorner.size() * static_cast<size_t>(packedSize(slotsFor(materials[o].material.vertexColors)));
@@ -197,11 +196,12 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
     sharedVertices.resize(floats);
 }
 
-void VertexStage::number(std::span<const std::uint32_t> sameAs, Numbering& numbers) {
+void VertexStage::number(const CornerTable& table, Numbering& numbers) {
     // Each corner's vertex is its first corner's, numbered in the order of first corners; an entry that does
     // not name an earlier first corner (sharesEarlierCorner) leaves its corner a vertex of its own. Sized
     // exactly: arrays that double as they grow would hold up to twice what a million triangles need.
-    numbers.sameAs.assign(sameAs.begin(), sameAs.end());
+    numbers.table = table;
+    const std::span<const std::uint32_t> sameAs = table;
     numbers.index.resize(sameAs.size());
     std::uint32_t vertices = 0;
     for (size_t c = 0; c < sameAs.size(); ++c)

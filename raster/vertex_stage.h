@@ -86,11 +86,12 @@ private:
         std::vector<size_t> linkAt;
     };
     // Which corners of a sharing object are one vertex, made from its `sameAs` table and kept from frame to
-    // frame with a copy of the table it was made from: the table seldom changes, and numbering it again every
-    // frame read it twice and each corner's first corner once more (a sixth of the stage on a grid of 80 000
-    // triangles). Made again, its storage sized anew, only when the table differs in any entry.
+    // frame with the table it was made from: the table seldom changes, and numbering it again every frame read
+    // it twice and each corner's first corner once more (a sixth of the stage on a grid of 80 000 triangles).
+    // Made again, its storage sized anew, only when the object holds another table (CornerTable::sameBlock);
+    // holding this one keeps its block from being freed and another table made at its address.
     struct Numbering {
-        std::vector<std::uint32_t> sameAs;
+        CornerTable table;
         // Per corner: which of the object's vertices it is.
         std::vector<std::uint32_t> index;
         // Per vertex: the corner it is first seen at, whose values it is packed from.
@@ -99,7 +100,7 @@ private:
     // Numbers the vertices of every object that shares corners this frame, where its table has changed, and
     // places them in the frame's order.
     void numberShared(const Scene& scene, bool matchOpenGL);
-    static void number(std::span<const std::uint32_t> sameAs, Numbering& numbers);
+    static void number(const CornerTable& sameAs, Numbering& numbers);
     bool shares(size_t object) const { return anyShared && vertexStart[object + 1] > vertexStart[object]; }
     // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
     // to the rest; any other keeps its own screen vertices, clipped where cut, and finds its rows.

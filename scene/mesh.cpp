@@ -38,7 +38,7 @@ std::uint64_t hashOf(const CornerBits& b) {
 bool SceneObject::sameCorner(std::size_t a, std::size_t b) const { return bitsOf(*this, a) == bitsOf(*this, b); }
 
 void SceneObject::shareIdenticalCorners() {
-    sameAs.resize(vertices.size());
+    std::vector<std::uint32_t> table(vertices.size());
     // Open addressing over the first corners seen, at most three quarters full: a node-based map held some
     // eighty bytes a corner, a million-triangle model's 240 MB at its import.
     constexpr std::uint32_t none = UINT32_MAX;
@@ -50,8 +50,9 @@ void SceneObject::shareIdenticalCorners() {
         std::size_t at = static_cast<std::size_t>(hashOf(bits)) & mask;
         while (firsts[at] != none && !(bitsOf(*this, firsts[at]) == bits)) at = (at + 1) & mask;
         if (firsts[at] == none) firsts[at] = static_cast<std::uint32_t>(k);
-        sameAs[k] = firsts[at];
+        table[k] = firsts[at];
     }
+    sameAs = std::move(table);
 }
 
 } // namespace rv

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "math/color.h"
@@ -37,6 +39,33 @@ struct Polygon {
     std::uint32_t count = 0;
 };
 
+// Which corners of an object are one vertex (SceneObject::sameAs), never changed once made: another table is
+// another block, so that the vertex stage knows a table it has numbered by its block alone. Comparing every
+// entry each frame instead read a grid of 80 000 triangles' table and a copy of it, 2 MB, on every frame.
+// Copies share the block.
+class CornerTable {
+public:
+    CornerTable() = default;
+    // Implicit, so that a table is given as its entries: `object.sameAs = entries`.
+    CornerTable(std::vector<std::uint32_t> entries)
+        : block(std::make_shared<const std::vector<std::uint32_t>>(std::move(entries))) {}
+
+    std::span<const std::uint32_t> entries() const {
+        return block ? std::span<const std::uint32_t>(*block) : std::span<const std::uint32_t>();
+    }
+    operator std::span<const std::uint32_t>() const { return entries(); }
+    std::size_t size() const { return block ? block->size() : 0; }
+    bool empty() const { return size() == 0; }
+    std::uint32_t operator[](std::size_t corner) const { return (*block)[corner]; }
+    std::size_t capacity() const { return block ? block->capacity() : 0; }
+    void clear() { block.reset(); }
+    // Whether both hold one block: the same entries, with no way to have changed them since.
+    bool sameBlock(const CornerTable& other) const { return block == other.block; }
+
+private:
+    std::shared_ptr<const std::vector<std::uint32_t>> block;
+};
+
 // Carries the material and textures that were current when it was begun.
 struct SceneObject {
     // The vertices of every polygon, one polygon after the other, in one array:
@@ -61,7 +90,7 @@ struct SceneObject {
     // normal, s, t and colour, so the vertex stage transforms the vertex once and lets every polygon refer to it.
     // Empty, or of another length than `vertices` (corners added since it was filled): nothing is shared. An entry
     // that points forward, or at a corner that is not a first one itself, leaves its corner unshared.
-    std::vector<std::uint32_t> sameAs;
+    CornerTable sameAs;
 
     std::span<const Vertex> corners(const Polygon& polygon) const { return {vertices.data() + polygon.first, polygon.count}; }
     std::span<Vertex> corners(const Polygon& polygon) { return {vertices.data() + polygon.first, polygon.count}; }

@@ -188,11 +188,12 @@ std::unique_ptr<FuzzCase> decodeFuzzCase(const uint8_t* data, size_t size) {
         break;
     case 2:
         for (SceneObject& object : scene.objects) {
-            object.sameAs.resize(object.vertices.size());
-            for (std::uint32_t& first : object.sameAs) {
+            std::vector<std::uint32_t> table(object.vertices.size());
+            for (std::uint32_t& first : table) {
                 const std::uint8_t b = in.byte();
                 first = b == 255 ? std::numeric_limits<std::uint32_t>::max() : b;
             }
+            object.sameAs = std::move(table);
         }
         break;
     default: break;

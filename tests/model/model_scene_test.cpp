@@ -316,7 +316,8 @@ TEST(ModelScene, CornersOfOneVertexAreMarkedSharedWhereTheyAgreeToTheBit) {
         Scene scene;
         ASSERT_EQ(buildModelScene(scene, m, UpAxis::y).error, "") << c.name;
         const SceneObject& object = scene.objects[0];
-        EXPECT_EQ(object.sameAs, c.sameAs) << c.name;
+        EXPECT_EQ(std::vector<std::uint32_t>(object.sameAs.entries().begin(), object.sameAs.entries().end()), c.sameAs)
+            << c.name;
         for (std::size_t k = 0; k < object.sameAs.size(); ++k) {
             if (object.sameAs[k] == k) continue;
             EXPECT_TRUE(object.sameCorner(object.sameAs[k], k)) << c.name << ", corner " << k;

@@ -11,7 +11,9 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/band_renderer.h"
@@ -255,9 +257,15 @@ TEST(SharedCorners, ATableChangedBetweenFramesIsNumberedAgain) {
         const char* name;
         Change change;
     };
-    const auto everyCornerItsOwn = [](Scene& scene) {
-        std::vector<std::uint32_t>& table = scene.objects.back().sameAs;
+    // A table is changed by giving the object another: its entries cannot be written in place.
+    const auto entriesOf = [](const Scene& scene) {
+        const std::span<const std::uint32_t> table = scene.objects.back().sameAs;
+        return std::vector<std::uint32_t>(table.begin(), table.end());
+    };
+    const auto everyCornerItsOwn = [&](Scene& scene) {
+        std::vector<std::uint32_t> table = entriesOf(scene);
         for (size_t k = 0; k < table.size(); ++k) table[k] = static_cast<std::uint32_t>(k);
+        scene.objects.back().sameAs = std::move(table);
     };
     const Step steps[] = {
         {"as built", [](Scene&) {}},
@@ -272,19 +280,17 @@ TEST(SharedCorners, ATableChangedBetweenFramesIsNumberedAgain) {
          }},
         // One corner of a shared vertex, and the first corner of another, stand for themselves.
         {"two entries changed",
-         [](Scene& scene) {
-             std::vector<std::uint32_t>& table = scene.objects.back().sameAs;
+         [&](Scene& scene) {
+             std::vector<std::uint32_t> table = entriesOf(scene);
              for (size_t k = 0, changed = 0; k < table.size() && changed < 2; ++k)
                  if (table[k] != k) {
                      table[changed == 0 ? k : table[k]] = static_cast<std::uint32_t>(changed == 0 ? k : table[k]);
                      ++changed;
                  }
+             scene.objects.back().sameAs = std::move(table);
          }},
         {"every corner the first one",
-         [](Scene& scene) {
-             std::vector<std::uint32_t>& table = scene.objects.back().sameAs;
-             std::fill(table.begin(), table.end(), 0);
-         }},
+         [&](Scene& scene) { scene.objects.back().sameAs = std::vector<std::uint32_t>(entriesOf(scene).size(), 0); }},
         {"table dropped", [](Scene& scene) { scene.objects.back().sameAs.clear(); }},
         {"shading as OpenGL", [](Scene& scene) { scene.matchOpenGL = true; }},
         {"shading as before", [](Scene& scene) { scene.matchOpenGL = false; }},

@@ -48,7 +48,8 @@ TEST(CornerSharing, MatchesCornersThatAgreeToTheBit) {
         object.colors[3] = c.secondColour;
         object.shareIdenticalCorners();
         const std::vector<std::uint32_t> expected{0, 0, 0, c.shared ? 0u : 3u, 0, 0};
-        EXPECT_EQ(object.sameAs, expected) << c.name;
+        EXPECT_EQ(std::vector<std::uint32_t>(object.sameAs.entries().begin(), object.sameAs.entries().end()), expected)
+            << c.name;
         EXPECT_EQ(object.sameCorner(0, 3), c.shared) << c.name;
     }
 }
