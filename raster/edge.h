@@ -69,7 +69,12 @@ struct Edge {
     Edge(const VertexRef& a, const VertexRef& b, int slots = slot::plainCount) : Edge(a, b, slots, edgeRows(a, b)) {}
     Edge(const ScreenVertex& a, const ScreenVertex& b, int slots = slot::plainCount) : Edge(refOf(a), refOf(b), slots) {}
     // The same where the walk has already found the rows (edgeRows(a, b)).
-    Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows);
+    Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows)
+        : Edge(b.y > a.y ? a : b, b.y > a.y ? b : a, slots, rows, EndsInOrder{}) {}
+    // The same where the walk has also told the ends apart: `lower` is the one
+    // the edge starts at (rows.yStart's), as the constructors above choose it.
+    struct EndsInOrder {};
+    Edge(const VertexRef& lower, const VertexRef& upper, int slots, EdgeRows rows, EndsInOrder);
     // Room for an edge to be set up into later.
     Edge() = default;
 
@@ -91,11 +96,8 @@ struct Edge {
     void stepBy(float n);
 };
 
-inline Edge::Edge(const VertexRef& a, const VertexRef& b, int slots, EdgeRows rows)
+inline Edge::Edge(const VertexRef& lower, const VertexRef& upper, int slots, EdgeRows rows, EndsInOrder)
     : yStart(rows.yStart), yEnd(rows.yEnd), dy(static_cast<float>(rows.yEnd - rows.yStart)), slots(slots) {
-    // The end with the smaller window y is where the edge starts; on equal y, b.
-    const VertexRef& lower = b.y > a.y ? a : b;
-    const VertexRef& upper = b.y > a.y ? b : a;
     const bool colored = slots > slot::plainCount;
 
     // No sub-pixel correction: row yStart takes the lower end's values as they are.

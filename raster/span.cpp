@@ -231,10 +231,23 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
     frame.endSpan();
 }
 
+// What a span of a view with a queue does once its columns from xFirst to
+// `end`, not empty, are known to hold every fragment that may pass.
+inline void fillVisible(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                        ColumnRange columns, int xFirst, int end) {
+    if (end - xFirst < shortSpan && polygon.shortSpans) return fillShortSpan(polygon, place, left, right, columns, end);
+    return fillVisibleSpan(polygon, place, left, right, columns, end);
+}
+
 } // namespace
 
-void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
-                     ColumnRange columns) {
+void fillVisibleColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                        ColumnRange columns, int end) {
+    fillVisible(polygon, place, left, right, columns, std::max(columns.begin, 0), end);
+}
+
+void fillAnySpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                 ColumnRange columns) {
     const FrameView& frame = polygon.frame;
     if (!frame.queue()) return fillSpanAlone(polygon, place, left, right, columns);
     const int rowEnd = std::min(columns.end, frame.width());
@@ -250,10 +263,7 @@ void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& l
         end = xFirst + (shortVisibilityFits(columns.begin, n) ? shortVisibleColumns(a, b, n, depths, rowEnd - xFirst)
                                                               : visibleColumns(a, b, n, depths, rowEnd - xFirst));
     }
-    if (xFirst < end) {
-        if (end - xFirst < shortSpan && polygon.shortSpans) return fillShortSpan(polygon, place, left, right, columns, end);
-        return fillVisibleSpan(polygon, place, left, right, columns, end);
-    }
+    if (xFirst < end) return fillVisible(polygon, place, left, right, columns, xFirst, end);
     // Hidden behind the depths stored, which the fragments still waiting in the
     // queue can only lower: it stays hidden whether they are plotted first or
     // not, so they go on waiting. Half the spans of a model are wholly hidden,

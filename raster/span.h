@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "raster/frame_view.h"
 #include "raster/inspection_record.h"
 #include "raster/pixel_index.h"
+#include "raster/span_visibility.h"
 #include "raster/texture_gradients.h"
 
 namespace rv {
@@ -24,7 +26,8 @@ struct PolygonSpans {
                  PolygonPlace place, const ScreenGradients& gradients)
         : setup(setup), frame(frame), material(material), gradients(gradients), place(place),
           centreDepth(setup.options.matchOpenGL && gradients.exact),
-          spanBySpan(frame.output() || setup.options.matchOpenGL), shortSpans(setup.options.simd && !spanBySpan) {}
+          spanBySpan(frame.output() || setup.options.matchOpenGL), shortSpans(setup.options.simd && !spanBySpan),
+          hiddenInWalk(frame.queue() && !centreDepth && !frame.output()) {}
 
     const FrameSetup& setup;
     // A copy, so that a span reads the frame's storage at a fixed place beside the
@@ -46,6 +49,11 @@ struct PolygonSpans {
     // Spans of fewer than shortSpan fragments may take the short way: only where
     // they are shaded in vector lanes and neither of the above holds.
     bool shortSpans;
+    // A short span wholly hidden may be counted where the walk finds it, without
+    // the call into span filling: only where fragments wait in a queue (which a
+    // hidden span leaves alone), depths are the edges' line, and no sink waits
+    // for the span's bracket.
+    bool hiddenInWalk;
 };
 
 // Where a span lies: its row, and its pair on that row (0 for the leftmost),
@@ -75,8 +83,37 @@ inline int spanColumn(float x) { return truncateToIndex(static_cast<double>(x) +
 // fillSpan for a span over `columns`, begin != end, of the edges' columns. The
 // two ends travel together, and the row with the pair, so that every value of
 // the call goes in a register.
-void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
-                     ColumnRange columns);
+void fillAnySpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                 ColumnRange columns);
+
+// fillAnySpan for a span of a view with a queue and without centre depths once
+// its columns [max(columns.begin, 0), end), not empty, are known to hold every
+// fragment of it that can pass its depth test.
+void fillVisibleColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                        ColumnRange columns, int end);
+
+// fillAnySpan, with the common short span wholly hidden told apart and counted
+// where the walk calls: two thirds of a model's spans are hidden, most of them
+// a few columns wide, and the call for one cost as much as its test.
+// Always inlined: called, it saved and restored the walk's registers on every span.
+[[gnu::always_inline]] inline void fillSpanColumns(const PolygonSpans& polygon, SpanPlace place, const Edge& left,
+                                                   const Edge& right, ColumnRange columns) {
+    const int n = columns.end - columns.begin;
+    if (!polygon.hiddenInWalk || !shortVisibilityFits(columns.begin, n))
+        return fillAnySpan(polygon, place, left, right, columns);
+    const FrameView& frame = polygon.frame;
+    // From column begin >= 0 to the frame's right side: none where the span starts past it.
+    const int count = std::min(columns.end, frame.width()) - columns.begin;
+    const float a = left.value[slot::depth], b = right.value[slot::depth];
+    const float* const depths = frame.depthRow(place.row) + columns.begin;
+    // Four depths from the span's first column on lie in its row but near the row's end.
+    const int visible = columns.begin <= frame.width() - exactVisibilityColumns
+                            ? shortVisibleColumnsOfFour(a, b, n, depths, count)
+                        : count > 0 ? shortVisibleColumns(a, b, n, depths, count)
+                                    : 0;
+    if (visible > 0) return fillVisibleColumns(polygon, place, left, right, columns, columns.begin + visible);
+    frame.countSpan(std::max(count, 0));
+}
 
 // The columns [start, end) of the span from edge `left` to edge `right` on a row;
 // false for an empty one, where span filling has nothing to do. Told apart here,

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace rv {
 
@@ -63,19 +64,23 @@ inline int visibleColumns(float left, float right, int columns, const float* dep
 // The widest span shortVisibleColumns answers for.
 constexpr int exactVisibilityColumns = 4;
 
+// The depth step of a span of 1 to exactVisibilityColumns columns: the
+// difference over the columns. Across a whole power of two columns the step is
+// the difference times the power's reciprocal, and dividing gives the same
+// bits (both round the same exact quotient): one division for every width,
+// where a choice between the two was a branch on the width, which the spans of
+// a model's small triangles vary too often for it to be foreseen.
+inline float shortSpanStep(float difference, int columns) { return difference / static_cast<float>(columns); }
+
 // visibleColumns for a span of at most exactVisibilityColumns columns that
 // starts at or right of column 0, exactly: how many columns come before the
 // last one whose fragment passes its depth test, from the depths span filling
 // steps to. Those are the left edge's, then one float addition of the step per
-// column; the step is the difference over the columns, and across a whole power
-// of two columns the difference times the power's reciprocal, the same bits.
-// A few float operations in place of the bound's dozens, for the spans of a
-// column or two that most of a model's small triangles have; a hidden one is
-// found hidden however near it lies.
+// column (shortSpanStep). A few float operations in place of the bound's
+// dozens, for the spans of a column or two that most of a model's small
+// triangles have; a hidden one is found hidden however near it lies.
 inline int shortVisibleColumns(float left, float right, int columns, const float* depthRow, int count) {
-    const float difference = right - left;
-    static_assert(exactVisibilityColumns == 4, "the powers of two below are those up to 4");
-    const float step = columns == 3 ? difference / 3.0f : difference * (columns == 4 ? 0.25f : columns == 2 ? 0.5f : 1.0f);
+    const float step = shortSpanStep(right - left, columns);
     float z = left;
     int visible = 0;
     for (int j = 0; j < count; ++j) {
@@ -84,6 +89,29 @@ inline int shortVisibleColumns(float left, float right, int columns, const float
         z += step;
     }
     return visible;
+}
+
+// shortVisibleColumns where all exactVisibilityColumns depths from depthRow on
+// may be read, those past `count` too: the same depths and tests, the four
+// tests at once, so that neither the span's width nor any one test is a branch.
+inline int shortVisibleColumnsOfFour(float left, float right, int columns, const float* depthRow, int count) {
+    static_assert(exactVisibilityColumns == 4, "one lane per column");
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    const float step = shortSpanStep(right - left, columns);
+    const float z1 = left + step;
+    const float z2 = z1 + step;
+    const float z3 = z2 + step;
+    Floats depths;
+    std::memcpy(&depths, depthRow, sizeof depths);
+    // Each column's bit, for the first `count` columns: those past are not the span's.
+    static constexpr Ints columnBits[exactVisibilityColumns + 1] = {
+        {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
+    // Strictly nearer passes, NaN never does.
+    Ints passed = (Floats{left, z1, z2, z3} < depths) & columnBits[count];
+    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
+    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
+    return std::bit_width(static_cast<std::uint32_t>(passed[0]));
 }
 
 // Whether shortVisibleColumns answers for a span from column `start` over `columns` columns.

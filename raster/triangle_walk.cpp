@@ -73,16 +73,19 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
     for (int k = 0; k < 3; ++k) {
         const int to = outline.links[k];
         if (to < 0 || to > 2) return false;
-        const VertexRef &a = corner[k], &b = corner[to];
-        // edgeRows(a, b): ordered by y, on equal y b first; a NaN end never drawn.
-        const EdgeRows sideRows = std::isnan(a.y) || std::isnan(b.y) ? EdgeRows{0, 0}
-                                  : b.y > a.y                    ? EdgeRows{cornerRow[k], cornerRow[to]}
-                                                                 : EdgeRows{cornerRow[to], cornerRow[k]};
+        // edgeRows(corner[k], corner[to]): ordered by y, on equal y corner[to] first; a NaN end never drawn.
+        // Ordered once, for the rows and the edge's set-up alike: which way a side runs is as good as
+        // random on a model, and the set-up's own branch on it was mispredicted a second time.
+        if (std::isnan(corner[k].y) || std::isnan(corner[to].y)) continue;
+        const bool rising = corner[to].y > corner[k].y;
+        const int low = rising ? k : to, high = rising ? to : k;
+        const EdgeRows sideRows{cornerRow[low], cornerRow[high]};
         if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
         if (resume && sideRows.yStart < resume->row) continue;
         if (edgeCount == 3) return false;
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
-        Edge& e = *std::construct_at(&edges[edgeCount++], a, b, outline.slots, sideRows);
+        Edge& e = *std::construct_at(&edges[edgeCount++], corner[low], corner[high], outline.slots, sideRows,
+                                     Edge::EndsInOrder{});
         lastRow = std::max(lastRow, e.yEnd);
         if (!resume && e.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
@@ -157,8 +160,10 @@ bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameVi
                   const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
                   const ScanResume* resume, std::vector<Edge>* carry) {
     const PolygonSpans polygon(setup, frame, material, place, gradients);
+    // Inlined in the walk however large the hidden span's test makes it: called, it
+    // saved and restored the walk's registers on every row.
     return walkTriangle(outline, std::min(rows.end, frame.height()), rows.begin, resume,
-                        [&](int r, Edge* const* active, size_t count) {
+                        [&](int r, Edge* const* active, size_t count) __attribute__((always_inline)) {
                             for (size_t i = 1; i < count; i += 2) {
                                 const Edge &left = *active[i - 1], &right = *active[i];
                                 int xStart, xEnd;

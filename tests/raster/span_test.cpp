@@ -357,7 +357,8 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
         const float a = trial % 50 == 0 ? std::nanf("") : depth();
         const float b = below(3) == 0 ? a + depth() * 1e-6f : depth();
         const std::vector<float> z = steppedDepths(a, b, 0, columns, 0);
-        std::vector<float> row(static_cast<size_t>(count));
+        // Four depths: the columns past `count` hold nothing, where any fragment would pass.
+        std::vector<float> row(exactVisibilityColumns, FrameBuffer::empty);
         int want = 0;
         for (int j = 0; j < count; ++j) {
             const float here = z[static_cast<size_t>(j)];
@@ -372,6 +373,8 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
         }
         ASSERT_EQ(shortVisibleColumns(a, b, columns, row.data(), count), want)
             << "a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
+        ASSERT_EQ(shortVisibleColumnsOfFour(a, b, columns, row.data(), count), want)
+            << "four at once: a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
     }
     // Spans the exact test leaves to the bound: wider ones, and those starting left
     // of column 0, whose first depth is advanced by a product of the step.
@@ -436,6 +439,56 @@ TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
             FAIL() << "differing pixels in red: " << writeDiffPicture("short_spans", picture, marked);
         }
     }
+}
+
+// Thin triangles behind a wall, through it and before it, one to five columns
+// wide, starting at every column from the frame's left side and near and past
+// its right one: the walk counts a short span wholly hidden itself and tests
+// the others four columns at once where four depths can be read. Every span,
+// column and fragment must count and draw as the span-by-span frame has them;
+// a span cut by the right side counted at its full width, or a column past the
+// span let through, shows in the counters or the depths.
+TEST(HiddenShortSpans, CountAndDrawAsTheSpanBySpanFrame) {
+    constexpr int width = 20, height = 40;
+    Scene scene = flatScene();
+    scene.beginObject();
+    auto at = [&](float x, float y, float z) {
+        scene.addVertex(x / (width / 2.0f) - 1, y / (height / 2.0f) - 1, z);
+    };
+    auto triangle = [&](float x0, float y0, float x1, float y1, float x2, float y2, float z0, float z1) {
+        scene.beginPolygon();
+        at(x0, y0, z0);
+        at(x1, y1, z1);
+        at(x2, y2, z0);
+    };
+    // The wall, at depth 0 over the whole frame.
+    triangle(0, 0, width, 0, width, height, 0, 0);
+    triangle(0, 0, width, height, 0, height, 0, 0);
+    struct Depths {
+        float left, right;
+    };
+    // Behind, in front, and through the wall from either side.
+    const Depths depths[] = {{0.5f, 0.5f}, {-0.5f, -0.5f}, {-0.3f, 0.4f}, {0.4f, -0.3f}};
+    const int starts[] = {0, 1, 7, width - 5, width - 4, width - 3, width - 2, width - 1, width, width + 1};
+    float y = 0.3f;
+    for (const float columns : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f})
+        for (const int start : starts) {
+            const Depths& z = depths[static_cast<size_t>(start) % std::size(depths)];
+            // Two rows or so of spans `columns` wide from column `start`, a little further down each time.
+            const float x = static_cast<float>(start) + 0.2f;
+            triangle(x, y, x + columns, y + 0.6f, x, y + 2.4f, z.left, z.right);
+            y += 0.35f;
+            if (y > height - 3) y = 0.3f;
+        }
+    const Drawn plain = drawPlain(scene, width, height);
+    ASSERT_LT(plain.stats.fragmentsPlotted, plain.stats.fragmentsCovered) << "some spans are hidden";
+    for (const bool simd : {false, true})
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(std::string(simd ? "vector" : "scalar") + ", " + std::to_string(threads) + " threads");
+            scene.simd = simd;
+            BandRenderer renderer(threads, 8);
+            expectSame(plain, drawInBands(scene, width, height, renderer), width);
+        }
 }
 
 // The walks' quick column test against spanColumn end by end, on every pair of
