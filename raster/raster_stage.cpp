@@ -41,6 +41,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
                    const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts,
                    BandCarry* carryIn, BandCarry* carryOut) {
     const std::span<const ScreenPolygon> polygons = stage.polygons();
+    const std::span<const RowRange> rowsOf = stage.rows();
     const std::span<const size_t> objectStart = stage.objectStarts();
     size_t object = 0;
     // Span filling leaves the fragments that pass their depth test waiting here,
@@ -50,8 +51,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // Only a polygon that starts below the band can resume in it: the others need
     // no look into the band starts, whose storage lies apart from the polygons'.
     const auto resumeOf = [&](int p) {
-        return starts && polygons[static_cast<size_t>(p)].rows.begin < rows.begin ? starts->at(p, rows.begin)
-                                                                                 : nullptr;
+        return starts && rowsOf[static_cast<size_t>(p)].begin < rows.begin ? starts->at(p, rows.begin) : nullptr;
     };
     if (carryOut) carryOut->start(rows.end);
     for (size_t i = 0; i < count; ++i) {
@@ -62,15 +62,17 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             prefetchResume(resumeOf(ahead));
         }
         const int p = index(i);
+        // Its rows first: a polygon that misses the band needs no more of it.
+        const RowRange polygonRows = rowsOf[static_cast<size_t>(p)];
+        if (!meets(polygonRows, rows)) continue;
         const ScreenPolygon& polygon = polygons[static_cast<size_t>(p)];
-        if (!meets(polygon.rows, rows)) continue;
         // Polygons come in ascending order: their object only ever moves on.
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
         const ScanResume* resume =
-            carryIn && polygon.rows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
+            carryIn && polygonRows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
         // A polygon that goes on above the band hands its edges on to the next.
-        const bool handsOn = carryOut && polygon.rows.end > rows.end;
+        const bool handsOn = carryOut && polygonRows.end > rows.end;
         std::vector<Edge>* const carry = handsOn ? &carryOut->edgesOut() : nullptr;
         // A triangle goes to its walk from here: through scanPolygon, each small triangle
         // paid for a second call that saved and restored the same registers again. The
