@@ -54,6 +54,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         return starts && rowsOf[static_cast<size_t>(p)].begin < rows.begin ? starts->at(p, rows.begin) : nullptr;
     };
     if (carryOut) carryOut->start(rows.end);
+    std::vector<Edge>* const carryEdges = carryOut ? &carryOut->edgesOut() : nullptr;
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
         if (i + cornersAhead < count) {
@@ -73,7 +74,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             carryIn && polygonRows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
         // A polygon that goes on above the band hands its edges on to the next.
         const bool handsOn = carryOut && polygonRows.end > rows.end;
-        std::vector<Edge>* const carry = handsOn ? &carryOut->edgesOut() : nullptr;
+        std::vector<Edge>* const carry = handsOn ? carryEdges : nullptr;
         // A triangle goes to its walk from here: through scanPolygon, each small triangle
         // paid for a second call that saved and restored the same registers again. The
         // "as OpenGL" shading needs its planes first, and one the walk turns down takes
