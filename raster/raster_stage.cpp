@@ -55,6 +55,12 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     };
     if (carryOut) carryOut->start(rows.end);
     std::vector<Edge>* const carryEdges = carryOut ? &carryOut->edgesOut() : nullptr;
+    // A triangle goes to its walk from here: through scanPolygon, each small triangle
+    // paid for a second call that saved and restored the same registers again. The
+    // "as OpenGL" shading needs its planes first. Asked once a band: asked of the
+    // scratch and set-up that each walk may change for all the compiler knows, it
+    // was read again for every polygon.
+    const bool walkTriangles = scratch.scan.triangles && !setup.options.matchOpenGL;
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
         if (i + cornersAhead < count) {
@@ -70,16 +76,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         // Polygons come in ascending order: their object only ever moves on.
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
-        const ScanResume* resume =
-            carryIn && polygonRows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
+        // Only one that comes up from below resumes: from the band below's hand-on, or else the band starts.
+        const ScanResume* resume = nullptr;
+        if (polygonRows.begin < rows.begin)
+            resume = carryIn ? carryIn->resumeOf(p) : starts ? starts->at(p, rows.begin) : nullptr;
         // A polygon that goes on above the band hands its edges on to the next.
         const bool handsOn = carryOut && polygonRows.end > rows.end;
         std::vector<Edge>* const carry = handsOn ? carryEdges : nullptr;
-        // A triangle goes to its walk from here: through scanPolygon, each small triangle
-        // paid for a second call that saved and restored the same registers again. The
-        // "as OpenGL" shading needs its planes first, and one the walk turns down takes
-        // the general walk (scanPolygon tries the triangle walk again, which changes nothing).
-        if (polygon.outline.count != 3 || !scratch.scan.triangles || setup.options.matchOpenGL ||
+        // One the triangle walk turns down takes the general walk (scanPolygon tries
+        // the triangle walk again, which changes nothing).
+        if (polygon.outline.count != 3 || !walkTriangles ||
             !scanTriangle(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan.planes,
                           resume, carry))
             scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume, carry);
