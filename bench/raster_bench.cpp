@@ -288,7 +288,7 @@ void BM_BeforeBands(benchmark::State& state) {
     BandLists lists;
     for (auto _ : state) {
         stage.run(setup);
-        lists.run(stage.polygons(), bands);
+        lists.run(stage.rows(), bands);
         benchmark::DoNotOptimize(stage.polygons().data());
     }
     state.counters["s/triangle"] = benchmark::Counter(

@@ -15,9 +15,9 @@ constexpr size_t listChunksMost = 64;
 
 } // namespace
 
-void BandLists::run(std::span<const ScreenPolygon> polygons, BandRows bandRows, BandWorkers* workers) {
+void BandLists::run(std::span<const RowRange> polygonRows, BandRows bandRows, BandWorkers* workers) {
     bands = bandRows;
-    const size_t count = polygons.size();
+    const size_t count = polygonRows.size();
     const size_t bandCount = static_cast<size_t>(bands.count());
     const size_t chunkSize = std::max(polygonsPerChunk, chunkCount(count, listChunksMost));
     const size_t chunks = chunkCount(count, chunkSize);
@@ -28,7 +28,7 @@ void BandLists::run(std::span<const ScreenPolygon> polygons, BandRows bandRows, 
     parallelForChunks(count, chunkSize, workers, [&](size_t chunk, size_t begin, size_t end) {
         size_t* const tally = placed.data() + chunk * bandCount;
         for (size_t p = begin; p < end; ++p) {
-            const RowRange rows = polygons[p].rows;
+            const RowRange rows = polygonRows[p];
             const int last = std::min(rows.end, height) - 1;
             BandReach reach;
             if (rows.begin <= last) {
@@ -37,6 +37,11 @@ void BandLists::run(std::span<const ScreenPolygon> polygons, BandRows bandRows, 
                 reach = {first, last < bands.firstRow(first + 1) ? first : bands.bandOf(last)};
             }
             reaches[p] = reach;
+            // Most polygons reach one band: counted without a loop's set-up and test.
+            if (reach.first == reach.last) {
+                ++tally[reach.first];
+                continue;
+            }
             for (int b = reach.first; b <= reach.last; ++b) ++tally[b];
         }
     });
@@ -57,6 +62,10 @@ void BandLists::run(std::span<const ScreenPolygon> polygons, BandRows bandRows, 
         size_t* const next = placed.data() + chunk * bandCount;
         for (size_t p = begin; p < end; ++p) {
             const BandReach reach = reaches[p];
+            if (reach.first == reach.last) {
+                entries[next[reach.first]++] = static_cast<int>(p);
+                continue;
+            }
             for (int b = reach.first; b <= reach.last; ++b) entries[next[b]++] = static_cast<int>(p);
         }
     });

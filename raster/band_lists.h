@@ -24,7 +24,8 @@ struct BandReach {
 // All bands' lists lie in one array, kept from frame to frame.
 class BandLists {
 public:
-    void run(std::span<const ScreenPolygon> polygons, BandRows bands, BandWorkers* workers = nullptr);
+    // `polygonRows`: each polygon's rows (VertexStage::rows).
+    void run(std::span<const RowRange> polygonRows, BandRows bands, BandWorkers* workers = nullptr);
 
     // The polygons that reach band `band`, ascending.
     std::span<const int> polygons(int band) const {

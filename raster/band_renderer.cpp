@@ -55,7 +55,7 @@ void BandRenderer::drawOn(int threads, const Scene& scene, FrameBuffer& frame, c
     vertexStage.run(setup, team);
     const int autoHeight = team ? std::max(defaultBandHeight, height / bandsPerFrame) : oneThreadBandHeight;
     const BandRows bandRows{height, bandHeight ? bandHeight : autoHeight};
-    lists.run(vertexStage.polygons(), bandRows, team);
+    lists.run(vertexStage.rows(), bandRows, team);
     const size_t bands = static_cast<size_t>(bandRows.count());
     // Runs of bands, each drawn in order by one thread and handed on from band to
     // band; only a run's first band takes its polygons from the band starts. One

@@ -11,6 +11,7 @@ void BandStarts::run(const VertexStage& stage, const BandLists& lists, BandWorke
     runLength = bandsPerRun;
     reachOf = &lists;
     const std::span<const ScreenPolygon> polygons = stage.polygons();
+    const std::span<const RowRange> rowsOf = stage.rows();
     const size_t count = polygons.size();
     first.resize(count + 1);
     first[0] = 0;
@@ -26,7 +27,7 @@ void BandStarts::run(const VertexStage& stage, const BandLists& lists, BandWorke
             int kept = reach.last < reach.first ? 0 : reach.last / runLength - reach.first / runLength;
             // A band scans such a triangle from its first row: a few rows of steps
             // cost less than the general walk and the kept edges.
-            const RowRange rows = polygons[p].rows;
+            const RowRange rows = rowsOf[p];
             if (kept < 0 || (polygons[p].outline.count == 3 && rows.end - rows.begin <= walkedRowsMost)) kept = 0;
             total += kept;
             first[p + 1] = total;

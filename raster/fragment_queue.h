@@ -110,9 +110,8 @@ private:
     // frame would be. The "as OpenGL" shading reads each polygon's planes: it
     // takes them span by span.
     bool sameShading(const FrameSetup& setup, const FrameView& view, const ShadedMaterial& material) const {
-        return frame && this->material == &material && this->setup == &setup && !setup.options.matchOpenGL &&
-               &frame->stats() == &view.stats() && frame->depthRow(0) == view.depthRow(0) &&
-               frame->output() == view.output();
+        return taken.material == &material && this->setup == &setup && taken.stats == &view.stats() &&
+               taken.depth == view.depthRow(0) && taken.output == view.output();
     }
     // Flushes what waits and takes the shading of `material` in this frame.
     void takeShading(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
@@ -205,6 +204,18 @@ private:
     int runRow = 0;
     int runFirst = 0;
     int runEnd = 0;
+    // What sameShading compares, as takeShading took it, in members of their own:
+    // read through the kept view, with the checks that the view was there and the
+    // "as OpenGL" shading was not, the test cost every short span 18 instructions
+    // rather than 14. No material before the first take, nor while the "as
+    // OpenGL" shading is taken (it takes each span's planes).
+    struct TakenFor {
+        const ShadedMaterial* material = nullptr;
+        const RenderStats* stats = nullptr;
+        const float* depth = nullptr;
+        const PixelSink* output = nullptr;
+    };
+    TakenFor taken;
     // What the waiting fragments are shaded with and plotted into.
     const ShadedMaterial* material = nullptr;
     const FrameSetup* setup = nullptr;

@@ -41,6 +41,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
                    const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts,
                    BandCarry* carryIn, BandCarry* carryOut) {
     const std::span<const ScreenPolygon> polygons = stage.polygons();
+    const std::span<const RowRange> rowsOf = stage.rows();
     const std::span<const size_t> objectStart = stage.objectStarts();
     size_t object = 0;
     // Span filling leaves the fragments that pass their depth test waiting here,
@@ -50,10 +51,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // Only a polygon that starts below the band can resume in it: the others need
     // no look into the band starts, whose storage lies apart from the polygons'.
     const auto resumeOf = [&](int p) {
-        return starts && polygons[static_cast<size_t>(p)].rows.begin < rows.begin ? starts->at(p, rows.begin)
-                                                                                 : nullptr;
+        return starts && rowsOf[static_cast<size_t>(p)].begin < rows.begin ? starts->at(p, rows.begin) : nullptr;
     };
     if (carryOut) carryOut->start(rows.end);
+    std::vector<Edge>* const carryEdges = carryOut ? &carryOut->edgesOut() : nullptr;
+    // A triangle goes to its walk from here: through scanPolygon, each small triangle
+    // paid for a second call that saved and restored the same registers again. The
+    // "as OpenGL" shading needs its planes first. Asked once a band: asked of the
+    // scratch and set-up that each walk may change for all the compiler knows, it
+    // was read again for every polygon.
+    const bool walkTriangles = scratch.scan.triangles && !setup.options.matchOpenGL;
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
         if (i + cornersAhead < count) {
@@ -62,21 +69,23 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             prefetchResume(resumeOf(ahead));
         }
         const int p = index(i);
+        // Its rows first: a polygon that misses the band needs no more of it.
+        const RowRange polygonRows = rowsOf[static_cast<size_t>(p)];
+        if (!meets(polygonRows, rows)) continue;
         const ScreenPolygon& polygon = polygons[static_cast<size_t>(p)];
-        if (!meets(polygon.rows, rows)) continue;
         // Polygons come in ascending order: their object only ever moves on.
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
-        const ScanResume* resume =
-            carryIn && polygon.rows.begin < rows.begin ? carryIn->resumeOf(p) : resumeOf(p);
+        // Only one that comes up from below resumes: from the band below's hand-on, or else the band starts.
+        const ScanResume* resume = nullptr;
+        if (polygonRows.begin < rows.begin)
+            resume = carryIn ? carryIn->resumeOf(p) : starts ? starts->at(p, rows.begin) : nullptr;
         // A polygon that goes on above the band hands its edges on to the next.
-        const bool handsOn = carryOut && polygon.rows.end > rows.end;
-        std::vector<Edge>* const carry = handsOn ? &carryOut->edgesOut() : nullptr;
-        // A triangle goes to its walk from here: through scanPolygon, each small triangle
-        // paid for a second call that saved and restored the same registers again. The
-        // "as OpenGL" shading needs its planes first, and one the walk turns down takes
-        // the general walk (scanPolygon tries the triangle walk again, which changes nothing).
-        if (polygon.outline.count != 3 || !scratch.scan.triangles || setup.options.matchOpenGL ||
+        const bool handsOn = carryOut && polygonRows.end > rows.end;
+        std::vector<Edge>* const carry = handsOn ? carryEdges : nullptr;
+        // One the triangle walk turns down takes the general walk (scanPolygon tries
+        // the triangle walk again, which changes nothing).
+        if (polygon.outline.count != 3 || !walkTriangles ||
             !scanTriangle(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan.planes,
                           resume, carry))
             scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume, carry);

@@ -131,6 +131,7 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
     if (setup.options.matchOpenGL) openGLColors.prepare(scene);
     const size_t count = objectStart.back();
     screenPolygons.resize(count);
+    screenRows.resize(count);
     const size_t needed = chunkCount(count, polygonsPerChunk);
     if (chunks.size() < needed) chunks.resize(needed);
     const ClipTransform toClip(scene);
@@ -346,7 +347,7 @@ void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, 
             for (size_t k = 0; k < count; ++k) c.links.push_back(prevOf(k));
             links = c.links.data() + (c.links.size() - count);
         }
-        out.rows = packedRows(vertices, size, static_cast<int>(count), links);
+        screenRows[p] = packedRows(vertices, size, static_cast<int>(count), links);
     };
     const auto fromVertices = [&](const auto& vertices, const auto& colorOf) {
         append(
@@ -416,7 +417,7 @@ void VertexStage::finishChunk(const FrameSetup& setup, const ClipTransform& toCl
         while (p >= objectStart[object + 1]) ++object;
         const RowAndX* const corner = sharedRowAndX.data() + vertexStart[object];
         const std::uint32_t* const index = outline.index;
-        out.rows = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
+        screenRows[p] = polygonRows(outline.count, outline.links, [&](int k) { return corner[index[k]]; });
     }
 }
 

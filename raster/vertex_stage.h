@@ -23,17 +23,13 @@ class Scene;
 constexpr size_t polygonsPerChunk = 1024;
 
 // One polygon ready for scan conversion: its outline in window coordinates
-// (clipped to the near and far planes unless the scene says otherwise) and the
-// rows its spans can fall on. Its edges are set up where they are walked.
+// (clipped to the near and far planes unless the scene says otherwise). Its
+// edges are set up where they are walked; its rows lie apart (VertexStage::rows).
 struct ScreenPolygon {
     // Points into screen vertices the stage keeps until its next run.
     Outline outline;
-    // Rows from the lowest first row to the highest last row of its edges; empty
-    // when no edge covers a row (clipped away, degenerate or NaN) or when its walk
-    // can give no span (a sliver within one column: spanless).
-    RowRange rows;
     // Its object is found from the objects' starts (VertexStage::objectOf): an
-    // index here would make it 48 bytes rather than 40, 8 MB of a million triangles.
+    // index here would make it 40 bytes rather than 32, 8 MB of a million triangles.
 };
 
 // A polygon corner's row, which its window y rounds to (edge_rows::rowOf; for a NaN y, one below every
@@ -59,6 +55,13 @@ public:
 
     // In the scene's order: objects in turn, each object's polygons in turn.
     std::span<const ScreenPolygon> polygons() const { return screenPolygons; }
+    // Per polygon, the rows its spans can fall on: from the lowest first row to the
+    // highest last row of its edges; empty when no edge covers a row (clipped away,
+    // degenerate or NaN) or when its walk can give no span (a sliver within one
+    // column: spanless). Kept apart from the outlines, 8 bytes a polygon, for the
+    // band lists, which read every polygon's rows and no outline: read from beside
+    // the outlines, they brought in five times the memory they used.
+    std::span<const RowRange> rows() const { return screenRows; }
     const ShadedMaterial& material(int object) const { return materials[static_cast<size_t>(object)]; }
     // Index in the scene of the object polygon `polygon` belongs to.
     int objectOf(int polygon) const;
@@ -118,6 +121,7 @@ private:
     std::vector<size_t> objectStart;
     std::vector<Chunk> chunks;
     std::vector<ScreenPolygon> screenPolygons;
+    std::vector<RowRange> screenRows;
     std::vector<ShadedMaterial> materials;
     OpenGLVertexColors openGLColors;
 

@@ -257,8 +257,9 @@ TEST(SpanlessStage, DropsOnlyPolygonsWithoutSpans) {
                 high = std::max(high, rows.yEnd);
             }
             const RowRange sides = low <= high ? RowRange{std::max(low, 0), std::max(high + 1, 0)} : RowRange{};
-            if (polygon.rows.begin == sides.begin && polygon.rows.end == sides.end) continue;
-            ASSERT_EQ(polygon.rows.begin, polygon.rows.end) << "polygon " << p << ": neither its rows nor dropped";
+            const RowRange rows = stage.rows()[p];
+            if (rows.begin == sides.begin && rows.end == sides.end) continue;
+            ASSERT_EQ(rows.begin, rows.end) << "polygon " << p << ": neither its rows nor dropped";
             ++dropped;
             for (const bool triangles : {true, false})
                 EXPECT_EQ(spansWalked(polygon.outline, size, triangles), 0) << "polygon " << p << " dropped";
