@@ -104,7 +104,21 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
     const int stop = std::min(end, lastRow + 1);
 
     int next = 0;
-    for (int r = firstRow; r < stop;) {
+    int r = firstRow;
+    // A triangle's first row, where its two lowest sides join with nothing active: the general row's
+    // steps, joins and dropped ends come down to taking both in x order (neither ends on the row it
+    // starts on), and that row, once per triangle, cost as much as a few rows of a run.
+    if (active.count == 0 && waitingCount >= 2 && waiting[0]->yStart == r && waiting[1]->yStart == r &&
+        (waitingCount == 2 || waiting[2]->yStart != r)) {
+        active.edge[0] = waiting[0];
+        active.edge[1] = waiting[1];
+        active.count = 2;
+        next = 2;
+        active.sortByX();
+        if (r >= from) row(r, active.edge, 2);
+        ++r;
+    }
+    while (r < stop) {
         const int joinRow = next < waitingCount ? waiting[next]->yStart : stop;
         if (active.count == 2 && r < joinRow && r <= std::min(active.edge[0]->yEnd, active.edge[1]->yEnd)) {
             // Between corners: both sides step and stay, none joins, so nothing is
