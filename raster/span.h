@@ -106,9 +106,11 @@ void fillVisibleColumns(const PolygonSpans& polygon, SpanPlace place, const Edge
     const int count = std::min(columns.end, frame.width()) - columns.begin;
     const float a = left.value[slot::depth], b = right.value[slot::depth];
     const float* const depths = frame.depthRow(place.row) + columns.begin;
-    // Four depths from the span's first column on lie in its row but near the row's end.
-    const int visible = columns.begin <= frame.width() - exactVisibilityColumns
+    // Four (or eight) depths from the span's first column on lie in its row but near the row's end.
+    const int visible = n <= fourLaneColumns && columns.begin <= frame.width() - fourLaneColumns
                             ? shortVisibleColumnsOfFour(a, b, n, depths, count)
+                        : columns.begin <= frame.width() - exactVisibilityColumns
+                            ? shortVisibleColumnsOfEight(a, b, n, depths, count)
                         : count > 0 ? shortVisibleColumns(a, b, n, depths, count)
                                     : 0;
     if (visible > 0) return fillVisibleColumns(polygon, place, left, right, columns, columns.begin + visible);

@@ -62,7 +62,9 @@ inline int visibleColumns(float left, float right, int columns, const float* dep
 }
 
 // The widest span shortVisibleColumns answers for.
-constexpr int exactVisibilityColumns = 4;
+constexpr int exactVisibilityColumns = 8;
+// The widest span shortVisibleColumnsOfFour answers for.
+constexpr int fourLaneColumns = 4;
 
 // The depth step of a span of 1 to exactVisibilityColumns columns: the
 // difference over the columns. Across a whole power of two columns the step is
@@ -91,11 +93,12 @@ inline int shortVisibleColumns(float left, float right, int columns, const float
     return visible;
 }
 
-// shortVisibleColumns where all exactVisibilityColumns depths from depthRow on
-// may be read, those past `count` too: the same depths and tests, the four
-// tests at once, so that neither the span's width nor any one test is a branch.
+// shortVisibleColumns for a span of at most fourLaneColumns columns, where all
+// fourLaneColumns depths from depthRow on may be read, those past `count` too:
+// the same depths and tests, the four tests at once, so that neither the span's
+// width nor any one test is a branch.
 inline int shortVisibleColumnsOfFour(float left, float right, int columns, const float* depthRow, int count) {
-    static_assert(exactVisibilityColumns == 4, "one lane per column");
+    static_assert(fourLaneColumns == 4, "one lane per column");
     using Floats = float __attribute__((vector_size(16)));
     using Ints = std::int32_t __attribute__((vector_size(16)));
     const float step = shortSpanStep(right - left, columns);
@@ -105,10 +108,43 @@ inline int shortVisibleColumnsOfFour(float left, float right, int columns, const
     Floats depths;
     std::memcpy(&depths, depthRow, sizeof depths);
     // Each column's bit, for the first `count` columns: those past are not the span's.
-    static constexpr Ints columnBits[exactVisibilityColumns + 1] = {
+    static constexpr Ints columnBits[fourLaneColumns + 1] = {
         {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
     // Strictly nearer passes, NaN never does.
     Ints passed = (Floats{left, z1, z2, z3} < depths) & columnBits[count];
+    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
+    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
+    return std::bit_width(static_cast<std::uint32_t>(passed[0]));
+}
+
+// shortVisibleColumnsOfFour for a span of at most exactVisibilityColumns
+// columns, all exactVisibilityColumns depths from depthRow on readable: eight
+// lanes, whose depths are still one chain of additions, as span filling steps
+// them. Hidden spans of five to eight columns, most of those a model's small
+// triangles have past four, otherwise went out of line to the bound's test.
+inline int shortVisibleColumnsOfEight(float left, float right, int columns, const float* depthRow, int count) {
+    static_assert(exactVisibilityColumns == 8, "one lane per column");
+    // Two vectors of four: one of eight is not native to the baseline instruction
+    // set, and went lane by lane through the integer registers.
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    const float step = shortSpanStep(right - left, columns);
+    const float z1 = left + step;
+    const float z2 = z1 + step;
+    const float z3 = z2 + step;
+    const float z4 = z3 + step;
+    const float z5 = z4 + step;
+    const float z6 = z5 + step;
+    const float z7 = z6 + step;
+    Floats low, high;
+    std::memcpy(&low, depthRow, sizeof low);
+    std::memcpy(&high, depthRow + 4, sizeof high);
+    // Each column's bit, for the first `count` columns: those past are not the span's.
+    const Ints within = Ints{} + count;
+    const Ints lowBits = (Ints{0, 1, 2, 3} < within) & Ints{1, 2, 4, 8};
+    const Ints highBits = (Ints{4, 5, 6, 7} < within) & Ints{16, 32, 64, 128};
+    // Strictly nearer passes, NaN never does.
+    Ints passed = ((Floats{left, z1, z2, z3} < low) & lowBits) | ((Floats{z4, z5, z6, z7} < high) & highBits);
     passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
     passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
     return std::bit_width(static_cast<std::uint32_t>(passed[0]));

@@ -39,6 +39,33 @@ struct ActiveSides {
         }
     }
     void dropJoinedEnds(int row) { count = rv::dropJoinedEnds(edge, count, row); }
+    // dropJoinedEnds(row) for three sides in x order of which only `joining`
+    // starts on `row`, and it does not end there: a side beside it goes if it
+    // ends there, and once it has gone, so does the one beyond it if that ends
+    // there too. Kept out of line: inlined in the walk, it cost the walks of
+    // triangles without a middle corner (a grid's halves of squares) a few
+    // instructions each in the spans' register use.
+    [[gnu::noinline]] void dropBesideJoining(Edge* joining, int row) {
+        Edge** const e = edge;
+        if (e[1] == joining) {
+            size_t kept = 0;
+            if (e[0]->yEnd != row) ++kept;
+            e[kept++] = joining;
+            if (e[2]->yEnd != row) e[kept++] = e[2];
+            count = kept;
+        } else if (e[1]->yEnd == row) {
+            const bool atLeft = e[0] == joining;
+            Edge* const far = atLeft ? e[2] : e[0];
+            if (far->yEnd == row) {
+                e[0] = joining;
+                count = 1;
+            } else {
+                e[0] = atLeft ? joining : far;
+                e[1] = atLeft ? far : joining;
+                count = 2;
+            }
+        }
+    }
 };
 
 // The walk itself: rows from the triangle's first (or the resume's) up to
@@ -104,7 +131,21 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
     const int stop = std::min(end, lastRow + 1);
 
     int next = 0;
-    for (int r = firstRow; r < stop;) {
+    int r = firstRow;
+    // A triangle's first row, where its two lowest sides join with nothing active: the general row's
+    // steps, joins and dropped ends come down to taking both in x order (neither ends on the row it
+    // starts on), and that row, once per triangle, cost as much as a few rows of a run.
+    if (active.count == 0 && waitingCount >= 2 && waiting[0]->yStart == r && waiting[1]->yStart == r &&
+        (waitingCount == 2 || waiting[2]->yStart != r)) {
+        active.edge[0] = waiting[0];
+        active.edge[1] = waiting[1];
+        active.count = 2;
+        next = 2;
+        active.sortByX();
+        if (r >= from) row(r, active.edge, 2);
+        ++r;
+    }
+    while (r < stop) {
         const int joinRow = next < waitingCount ? waiting[next]->yStart : stop;
         if (active.count == 2 && r < joinRow && r <= std::min(active.edge[0]->yEnd, active.edge[1]->yEnd)) {
             // Between corners: both sides step and stay, none joins, so nothing is
@@ -135,17 +176,38 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
                 walkRun(std::false_type{});
             continue;
         }
-        size_t kept = 0;
-        for (size_t i = 0; i < active.count; ++i) {
-            Edge* e = active.edge[i];
-            e->step();
-            if (e->yEnd >= r) active.edge[kept++] = e;
+        // A triangle's middle corner: both sides step and stay, and one side joins,
+        // the only one starting on this row, which never ends on it. The general
+        // row's loops over the sides, and its restarting search for dropped ends,
+        // cost this row, once per triangle, as much as a few rows of a run.
+        Edge* const joining = active.count == 2 && joinRow == r &&
+                                      (next + 1 == waitingCount || waiting[next + 1]->yStart != r) &&
+                                      std::min(active.edge[0]->yEnd, active.edge[1]->yEnd) >= r &&
+                                      active.edge[0]->yStart != r && active.edge[1]->yStart != r
+                                  ? waiting[next]
+                                  : nullptr;
+        if (joining) {
+            active.edge[0]->step();
+            active.edge[1]->step();
+            active.edge[2] = joining;
+            active.count = 3;
+            ++next;
+        } else {
+            size_t kept = 0;
+            for (size_t i = 0; i < active.count; ++i) {
+                Edge* e = active.edge[i];
+                e->step();
+                if (e->yEnd >= r) active.edge[kept++] = e;
+            }
+            active.count = kept;
+            // Newcomers are not stepped: on their first row they hold their lower end's values.
+            for (; next < waitingCount && waiting[next]->yStart == r; ++next) active.edge[active.count++] = waiting[next];
         }
-        active.count = kept;
-        // Newcomers are not stepped: on their first row they hold their lower end's values.
-        for (; next < waitingCount && waiting[next]->yStart == r; ++next) active.edge[active.count++] = waiting[next];
         active.sortByX();
-        active.dropJoinedEnds(r);
+        if (!joining)
+            active.dropJoinedEnds(r);
+        else
+            active.dropBesideJoining(joining, r);
         if (r >= from) row(r, active.edge, active.count);
         ++r;
     }

@@ -337,11 +337,12 @@ TEST(SpanBoundSweep, NeverHidesAFragmentThatPasses) {
     }
 }
 
-// The exact test of spans of one to four columns against each fragment's
-// own: depths of every size, ends a hair apart, spans cut short by the frame's
-// right side, and stored depths at, a float before and a float behind each
-// fragment's, or far off. One column too many draws nothing wrong but costs a
-// span's set-up; one too few loses a fragment that passes.
+// The exact test of spans of one to eight columns against each fragment's
+// own, one by one, four lanes at once and eight: depths of every size, ends a
+// hair apart, spans cut short by the frame's right side, and stored depths at,
+// a float before and a float behind each fragment's, or far off. One column
+// too many draws nothing wrong but costs a span's set-up; one too few loses a
+// fragment that passes.
 TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
     std::mt19937 random(777);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
@@ -350,14 +351,14 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
         return (static_cast<float>(below(20001)) / 10000.0f - 1.0f) * scale;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    for (int trial = 0; trial < 6000; ++trial) {
+    for (int trial = 0; trial < 12000; ++trial) {
         const int columns = 1 + below(exactVisibilityColumns);
         ASSERT_TRUE(shortVisibilityFits(below(9), columns));
         const int count = below(4) == 0 ? 1 + below(columns) : columns;
         const float a = trial % 50 == 0 ? std::nanf("") : depth();
         const float b = below(3) == 0 ? a + depth() * 1e-6f : depth();
         const std::vector<float> z = steppedDepths(a, b, 0, columns, 0);
-        // Four depths: the columns past `count` hold nothing, where any fragment would pass.
+        // Eight depths: the columns past `count` hold nothing, where any fragment would pass.
         std::vector<float> row(exactVisibilityColumns, FrameBuffer::empty);
         int want = 0;
         for (int j = 0; j < count; ++j) {
@@ -373,8 +374,12 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
         }
         ASSERT_EQ(shortVisibleColumns(a, b, columns, row.data(), count), want)
             << "a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
-        ASSERT_EQ(shortVisibleColumnsOfFour(a, b, columns, row.data(), count), want)
-            << "four at once: a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
+        if (columns <= fourLaneColumns) {
+            ASSERT_EQ(shortVisibleColumnsOfFour(a, b, columns, row.data(), count), want)
+                << "four at once: a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
+        }
+        ASSERT_EQ(shortVisibleColumnsOfEight(a, b, columns, row.data(), count), want)
+            << "eight at once: a " << a << ", b " << b << ", " << columns << " columns, " << count << " in the frame";
     }
     // Spans the exact test leaves to the bound: wider ones, and those starting left
     // of column 0, whose first depth is advanced by a product of the step.

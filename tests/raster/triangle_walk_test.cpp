@@ -121,8 +121,9 @@ TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
                 if (slots > slot::plainCount) corners.insert(corners.end(), {0.25f, x * 0.01f, y * 0.03f, 1});
             }
             // Both ways round the loop (the side order decides ties), and links that do
-            // not close a loop, as a scene may hand over.
-            const std::array<std::array<int, 3>, 3> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}}};
+            // not close a loop, as a scene may hand over: one with a side of no length,
+            // one with a side twice, both of whose copies end where the third side starts.
+            const std::array<std::array<int, 3>, 4> linkings = {{{2, 0, 1}, {1, 2, 0}, {0, 0, 1}, {1, 0, 1}}};
             for (const auto& links : linkings) {
                 const Outline outline{corners.data(), links.data(), 3, slots};
                 expectAlike(outline, "corner " + std::to_string(turn) + " first, slots " + std::to_string(slots) +
