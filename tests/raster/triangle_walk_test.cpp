@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <vector>
 
@@ -27,7 +28,7 @@ void PrintTo(const TriangleCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr int side = 24;
 
-class TriangleWalk : public ::testing::TestWithParam<TriangleCase> {
+class TriangleWalkCheck : public ::testing::Test {
 protected:
     // Draws the outline over `rows`, resumed at rows.begin from the general walk's
     // edges there when `resumed`.
@@ -76,7 +77,8 @@ protected:
         }
     }
 
-    void expectAlike(const Outline& outline, const std::string& what) {
+    // `picture` names the diff picture written on a failure.
+    void expectAlike(const Outline& outline, const std::string& what, const std::string& picture) {
         expectSameResumes(outline, what);
         for (const RowRange rows : {RowRange{0, side}, RowRange{7, 13}, RowRange{11, side}})
             for (const bool resumed : {false, true}) {
@@ -91,7 +93,7 @@ protected:
                     marked[i] = !sameBits(fast.depth[i], general.depth[i]) || !sameBits(fast.rgb[i * 3], general.rgb[i * 3]);
                 ADD_FAILURE() << what << ", rows " << rows.begin << " to " << rows.end
                               << (resumed ? ", resumed" : "") << ": " << difference << "; picture: "
-                              << writeDiffPicture(std::string("triangle_walk_") + GetParam().name, fastImage, marked);
+                              << writeDiffPicture("triangle_walk_" + picture, fastImage, marked);
             }
     }
 
@@ -101,6 +103,8 @@ protected:
         return s;
     }();
 };
+
+class TriangleWalk : public TriangleWalkCheck, public ::testing::WithParamInterface<TriangleCase> {};
 
 TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
     const TriangleCase& c = GetParam();
@@ -128,7 +132,8 @@ TEST_P(TriangleWalk, FillsAsTheGeneralWalk) {
                 const Outline outline{corners.data(), links.data(), 3, slots};
                 expectAlike(outline, "corner " + std::to_string(turn) + " first, slots " + std::to_string(slots) +
                                          ", links " + std::to_string(links[0]) + std::to_string(links[1]) +
-                                         std::to_string(links[2]));
+                                         std::to_string(links[2]),
+                            c.name);
             }
         }
 }
@@ -160,6 +165,29 @@ INSTANTIATE_TEST_SUITE_P(
         TriangleCase{"infinite corners", {{{-inf, 3, 0.1f}, {inf, 12, 0.2f}, {8, 20, 0.3f}}}},
         TriangleCase{"through the near plane", {{{-3e9f, -2e9f, -5}, {4e9f, 1e9f, 7}, {8, 20, 0.3f}}}},
         TriangleCase{"infinite rows", {{{3, -inf, 0.1f}, {12, 9, 0.2f}, {8, inf, 0.3f}}}}));
+
+// Beyond the table: many small triangles with corners on a quarter-row lattice,
+// where corners on row boundaries, shared rows, ties in x and sides that end on
+// the row another starts are common, in every order of corners.
+TEST_F(TriangleWalkCheck, RandomSmallTrianglesFillAsTheGeneralWalk) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> quarter(0, 4 * 12);
+    std::uniform_real_distribution<float> depth(0.1f, 0.9f);
+    VertexMaker v;
+    const int links[3] = {2, 0, 1};
+    for (int t = 0; t < 300; ++t) {
+        std::vector<float> corners;
+        for (int k = 0; k < 3; ++k) {
+            const float x = 4 + quarter(random) * 0.25f, y = 4 + quarter(random) * 0.25f;
+            const ScreenVertex& corner = v.at(x, y, depth(random), {x, y, 1});
+            corners.insert(corners.end(), {corner.x, corner.y});
+            corners.insert(corners.end(), corner.value, corner.value + slot::plainCount);
+        }
+        const Outline outline{corners.data(), links, 3, slot::plainCount};
+        expectAlike(outline, "random triangle " + std::to_string(t), "random_" + std::to_string(t));
+        if (HasFailure()) return;
+    }
+}
 
 } // namespace
 
