@@ -93,14 +93,26 @@ inline int shortVisibleColumns(float left, float right, int columns, const float
     return visible;
 }
 
+// Four columns' depth tests at once, in one vector register (SSE on x86-64, NEON on ARM).
+namespace column_lanes {
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+// How many columns come before the last passing one, from each lane's column
+// bit where its test passed (lanes hold distinct bits).
+inline int visibleOf(Ints passed) {
+    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
+    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
+    return std::bit_width(static_cast<std::uint32_t>(passed[0]));
+}
+} // namespace column_lanes
+
 // shortVisibleColumns for a span of at most fourLaneColumns columns, where all
 // fourLaneColumns depths from depthRow on may be read, those past `count` too:
 // the same depths and tests, the four tests at once, so that neither the span's
 // width nor any one test is a branch.
 inline int shortVisibleColumnsOfFour(float left, float right, int columns, const float* depthRow, int count) {
     static_assert(fourLaneColumns == 4, "one lane per column");
-    using Floats = float __attribute__((vector_size(16)));
-    using Ints = std::int32_t __attribute__((vector_size(16)));
+    using column_lanes::Floats, column_lanes::Ints;
     const float step = shortSpanStep(right - left, columns);
     const float z1 = left + step;
     const float z2 = z1 + step;
@@ -111,10 +123,7 @@ inline int shortVisibleColumnsOfFour(float left, float right, int columns, const
     static constexpr Ints columnBits[fourLaneColumns + 1] = {
         {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
     // Strictly nearer passes, NaN never does.
-    Ints passed = (Floats{left, z1, z2, z3} < depths) & columnBits[count];
-    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
-    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
-    return std::bit_width(static_cast<std::uint32_t>(passed[0]));
+    return column_lanes::visibleOf((Floats{left, z1, z2, z3} < depths) & columnBits[count]);
 }
 
 // shortVisibleColumnsOfFour for a span of at most exactVisibilityColumns
@@ -126,8 +135,7 @@ inline int shortVisibleColumnsOfEight(float left, float right, int columns, cons
     static_assert(exactVisibilityColumns == 8, "one lane per column");
     // Two vectors of four: one of eight is not native to the baseline instruction
     // set, and went lane by lane through the integer registers.
-    using Floats = float __attribute__((vector_size(16)));
-    using Ints = std::int32_t __attribute__((vector_size(16)));
+    using column_lanes::Floats, column_lanes::Ints;
     const float step = shortSpanStep(right - left, columns);
     const float z1 = left + step;
     const float z2 = z1 + step;
@@ -144,10 +152,7 @@ inline int shortVisibleColumnsOfEight(float left, float right, int columns, cons
     const Ints lowBits = (Ints{0, 1, 2, 3} < within) & Ints{1, 2, 4, 8};
     const Ints highBits = (Ints{4, 5, 6, 7} < within) & Ints{16, 32, 64, 128};
     // Strictly nearer passes, NaN never does.
-    Ints passed = ((Floats{left, z1, z2, z3} < low) & lowBits) | ((Floats{z4, z5, z6, z7} < high) & highBits);
-    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
-    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
-    return std::bit_width(static_cast<std::uint32_t>(passed[0]));
+    return column_lanes::visibleOf(((Floats{left, z1, z2, z3} < low) & lowBits) | ((Floats{z4, z5, z6, z7} < high) & highBits));
 }
 
 // Whether shortVisibleColumns answers for a span from column `start` over `columns` columns.
