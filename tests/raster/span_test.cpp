@@ -446,10 +446,11 @@ TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
     }
 }
 
-// Thin triangles behind a wall, through it and before it, one to five columns
+// Thin triangles behind a wall, through it and before it, one to nine columns
 // wide, starting at every column from the frame's left side and near and past
 // its right one: the walk counts a short span wholly hidden itself and tests
-// the others four columns at once where four depths can be read. Every span,
+// the others four or eight columns at once where as many depths can be read,
+// one by one near the right side, and hands a wider one on. Every span,
 // column and fragment must count and draw as the span-by-span frame has them;
 // a span cut by the right side counted at its full width, or a column past the
 // span let through, shows in the counters or the depths.
@@ -476,7 +477,7 @@ TEST(HiddenShortSpans, CountAndDrawAsTheSpanBySpanFrame) {
     const Depths depths[] = {{0.5f, 0.5f}, {-0.5f, -0.5f}, {-0.3f, 0.4f}, {0.4f, -0.3f}};
     const int starts[] = {0, 1, 7, width - 5, width - 4, width - 3, width - 2, width - 1, width, width + 1};
     float y = 0.3f;
-    for (const float columns : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f})
+    for (const float columns : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f})
         for (const int start : starts) {
             const Depths& z = depths[static_cast<size_t>(start) % std::size(depths)];
             // Two rows or so of spans `columns` wide from column `start`, a little further down each time.
