@@ -1,7 +1,9 @@
 #include "raster/span.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "raster/float_lanes.h"
 #include "raster/fragment_queue.h"
@@ -35,22 +37,69 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.color[3][to] = batch.color[3][from];
 }
 
+// Bit i set where fragment tail + i of the batch, one of the four from `tail`
+// on, is nearer than depths[i], for the lanes whose bit `within` holds (the
+// others are left out): the four strict tests at once. Most fragments of a
+// visible span pass, and a loop of a test and a branch for each, its trip count
+// varying from span to span, cost more than the rest of their keeping.
+inline unsigned nearerOfFour(const FragmentBatch& batch, int tail, const float* depths, column_lanes::Ints within) {
+    using column_lanes::Floats, column_lanes::Ints;
+    Floats z, stored;
+    std::memcpy(&z, batch.z + tail, sizeof z);
+    std::memcpy(&stored, depths, sizeof stored);
+    // Strictly nearer passes, NaN never does.
+    Ints passed = (z < stored) & within;
+    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
+    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
+    return static_cast<unsigned>(passed[0]);
+}
+
+// Moves the fragments at tail + i for each bit i of `passed` down to `kept` on,
+// in order; returns where they end.
+inline int keepPassed(FragmentBatch& batch, int tail, unsigned passed, int kept) {
+    for (; passed != 0; passed &= passed - 1) {
+        const int i = tail + std::countr_zero(passed);
+        if (kept != i) moveFragment(batch, i, kept);
+        ++kept;
+    }
+    return kept;
+}
+
+// Each lane's column bit, for the first 0 to 4 of them.
+constexpr column_lanes::Ints firstLanes[5] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
+
 // Keeps, of the `count` fragments written at batch place `tail` on from
 // consecutive columns whose stored depths start at `depths`, those nearer than
 // their pixels hold now, moved together, with what each takes from its span;
 // returns where the kept ones end. No fragment of these pixels waits
 // (FragmentQueue::prepare saw to that), and the columns of a span differ, so
-// nothing stored before plotting can change the answer.
-inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths, SpanRow span, bool record,
-                      const SpanOrigin& origin) {
+// nothing stored before plotting can change the answer. The span's row, steps
+// and origin go into every place from `tail` up to the next multiple of four
+// past the span, whatever is kept: a kept fragment only moves down among them.
+// Always inlined: the compiler made a call of it once span filling around it grew.
+[[gnu::always_inline]] inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths,
+                                             SpanRow span, bool record, const SpanOrigin& origin) {
+    const Lanes4 y = Lanes4::all(span.y), dsdx = Lanes4::all(span.dsdx), dtdx = Lanes4::all(span.dtdx);
+    for (int i = tail; i < tail + count; i += 4) {
+        y.store(batch.y + i);
+        dsdx.store(batch.dsdx + i);
+        dtdx.store(batch.dtdx + i);
+    }
+    if (record)
+        for (int i = tail; i < tail + count; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
     int kept = tail;
-    for (int i = tail; i < tail + count; ++i) {
-        if (!(batch.z[i] < depths[i - tail])) continue;
-        if (kept != i) moveFragment(batch, i, kept);
-        batch.y[kept] = span.y;
-        batch.dsdx[kept] = span.dsdx;
-        batch.dtdx[kept] = span.dtdx;
-        if (record) batch.origin[kept] = {origin.span, origin.object, origin.polygon};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const unsigned passed = nearerOfFour(batch, tail + i, depths + i, firstLanes[4]);
+        // All four kept where none has been dropped before: they stay where they are.
+        if (passed == 15 && kept == tail + i)
+            kept += 4;
+        else
+            kept = keepPassed(batch, tail + i, passed, kept);
+    }
+    for (; i < count; ++i) {
+        if (!(batch.z[tail + i] < depths[i])) continue;
+        if (kept != tail + i) moveFragment(batch, tail + i, kept);
         ++kept;
     }
     return kept;
@@ -74,21 +123,22 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
 // places from `tail` on: the span's row, steps and origin go into all four at
 // once whatever is kept, as a kept fragment only ever moves down among them.
 // Most short spans keep every fragment: three scalar stores for each cost more
-// than three vector stores for the span.
-inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, SpanRow span, bool record,
-                           const SpanOrigin& origin) {
+// than three vector stores for the span. With `fourDepths`, the four depths
+// from `depths` on lie in the frame, and the span's tests are made at once.
+inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, bool fourDepths,
+                           SpanRow span, bool record, const SpanOrigin& origin) {
     Lanes4::all(span.y).store(batch.y + tail);
     Lanes4::all(span.dsdx).store(batch.dsdx + tail);
     Lanes4::all(span.dtdx).store(batch.dtdx + tail);
     if (record)
         for (int i = tail; i < tail + 4; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
-    int kept = tail;
-    for (int i = tail; i < tail + count; ++i) {
-        if (!(batch.z[i] < depths[i - tail])) continue;
-        if (kept != i) moveFragment(batch, i, kept);
-        ++kept;
-    }
-    return kept;
+    unsigned passed = 0;
+    if (fourDepths)
+        passed = nearerOfFour(batch, tail, depths, firstLanes[count]);
+    else
+        for (int i = 0; i < count; ++i) passed |= static_cast<unsigned>(batch.z[tail + i] < depths[i]) << i;
+    if (passed == (1u << count) - 1) return tail + count;
+    return keepPassed(batch, tail, passed, tail);
 }
 
 // fillSpanColumns for a span with fragments in [xFirst, end) that may pass
@@ -218,7 +268,8 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
     const bool record = queue.spanShading().record;
     const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-    const int kept = keepNearerShort(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
+    const int kept = keepNearerShort(batch, tail, count, frame.depthRow(y) + xFirst,
+                                     xFirst <= frame.width() - 4, span, record, origin);
     queue.commitMarked(kept - tail, y, xFirst, count, mark);
 }
 
