@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "raster/float_lanes.h"
 #include "raster/fragment_queue.h"
@@ -141,6 +142,33 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
     return keepPassed(batch, tail, passed, tail);
 }
 
+// fillShortSpan's stepping and keeping for a span of one fragment, at its
+// first column: the fragment's values are the left edge's, with no step added,
+// and of the span's steps over its n columns only those of s/w and t/w, which
+// its texture level is chosen by, the same quotients as startSpanLanes'. Half
+// the short spans of a model's small triangles are one fragment: every step and
+// the transpose of four fragments were half of such a span's instructions.
+// Returns where the kept fragment ends, at `tail` when it fails its test.
+inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, const Edge& right, float n,
+                             int column, bool colors, float depth, float row, bool record, const SpanOrigin& origin) {
+    // Strictly nearer passes, NaN never does.
+    if (!(left.value[slot::depth] < depth)) return tail;
+    // Written out at compile time: a loop over the slots cost a compare and a branch for each.
+    auto copy = [&]<int... c>(std::integer_sequence<int, c...>, int to, int from) {
+        ((batchLane(batch, to + c)[tail] = left.value[from + c]), ...);
+    };
+    copy(std::make_integer_sequence<int, slot::plainCount>{}, 0, 0);
+    batch.rowStep[0][tail] = left.dValue[slot::sOverW];
+    batch.rowStep[1][tail] = left.dValue[slot::tOverW];
+    batch.x[tail] = static_cast<float>(column);
+    if (colors) copy(std::make_integer_sequence<int, slot::count - slot::plainCount>{}, spanSlot::colors, slot::plainCount);
+    batch.y[tail] = row;
+    batch.dsdx[tail] = (right.value[slot::sOverW] - left.value[slot::sOverW]) / n;
+    batch.dtdx[tail] = (right.value[slot::tOverW] - left.value[slot::tOverW]) / n;
+    if (record) batch.origin[tail] = {origin.span, origin.object, origin.polygon};
+    return tail + 1;
+}
+
 // fillSpanColumns for a span with fragments in [xFirst, end) that may pass
 // their depth test. Kept apart so that a hidden span pays for none of its
 // set-up, nor for saving the registers it needs.
@@ -259,17 +287,23 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
     frame.countSpan(std::min(columns.end, frame.width()) - xFirst);
 
     const bool colors = polygon.material.material.vertexColors;
-    SpanStepping stepping;
-    startSpanLanes(stepping, left, right, static_cast<float>(columns.end - columns.begin), xFirst,
-                   std::max(0, -columns.begin), colors);
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
-    stepSpanEnd(stepping, batch, tail, colors);
     const bool record = queue.spanShading().record;
     const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
-    const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-    const int kept = keepNearerShort(batch, tail, count, frame.depthRow(y) + xFirst,
-                                     xFirst <= frame.width() - 4, span, record, origin);
+    const float n = static_cast<float>(columns.end - columns.begin);
+    const float* const depths = frame.depthRow(y) + xFirst;
+    int kept;
+    if (count == 1 && columns.begin >= 0) {
+        kept = keepFirstFragment(batch, tail, left, right, n, xFirst, colors, *depths, static_cast<float>(y), record,
+                                 origin);
+    } else {
+        SpanStepping stepping;
+        startSpanLanes(stepping, left, right, n, xFirst, std::max(0, -columns.begin), colors);
+        stepSpanEnd(stepping, batch, tail, colors);
+        const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
+        kept = keepNearerShort(batch, tail, count, depths, xFirst <= frame.width() - 4, span, record, origin);
+    }
     queue.commitMarked(kept - tail, y, xFirst, count, mark);
 }
 
