@@ -307,6 +307,40 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
     queue.commitMarked(kept - tail, y, xFirst, count, mark);
 }
 
+// fillVisibleSpan for a span of shortSpan or more fragments from xFirst to
+// `end`, shaded in vector lanes with neither a sink nor the "as OpenGL"
+// shading, that fits in the batch's room: one chunk, stepped in lanes, without
+// the general loop, whose chunks, scalar definition and flush for a sink kept
+// its set-up on the stack, reloaded around every call.
+[[gnu::noinline]] void fillLaneSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                                    ColumnRange columns, int end) {
+    const FrameView& frame = polygon.frame;
+    const int y = place.row;
+    FragmentQueue& queue = *frame.queue();
+    const int xFirst = std::max(columns.begin, 0);
+    queue.prepare(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
+    const int count = end - xFirst;
+    // A batch about to fill takes the span in parts: the general loop's work.
+    // prepare() there changes nothing: it has just been asked about these columns.
+    if (queue.room() < count) return fillVisibleSpan(polygon, place, left, right, columns, end);
+    frame.markDrawn(y, xFirst, end);
+    // These spans have no sink.
+    frame.countSpan(std::min(columns.end, frame.width()) - xFirst);
+
+    const bool colors = polygon.material.material.vertexColors;
+    SpanStepping stepping;
+    startSpanLanes(stepping, left, right, static_cast<float>(columns.end - columns.begin), xFirst,
+                   std::max(0, -columns.begin), colors);
+    FragmentBatch& batch = queue.batch();
+    const int tail = batch.count;
+    stepSpanSimd(stepping, count, batch, tail, colors);
+    const bool record = queue.spanShading().record;
+    const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
+    const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
+    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
+    queue.commit(kept - tail, y, xFirst, count);
+}
+
 // A span with no fragment that can pass, counted, for a view with a sink: it
 // opens its bracket all the same. Kept apart so that the ordinary hidden span
 // makes no call that needs registers saved.
@@ -320,8 +354,9 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
 // `end`, not empty, are known to hold every fragment that may pass.
 inline void fillVisible(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
                         ColumnRange columns, int xFirst, int end) {
-    if (end - xFirst < shortSpan && polygon.shortSpans) return fillShortSpan(polygon, place, left, right, columns, end);
-    return fillVisibleSpan(polygon, place, left, right, columns, end);
+    if (!polygon.shortSpans) return fillVisibleSpan(polygon, place, left, right, columns, end);
+    if (end - xFirst < shortSpan) return fillShortSpan(polygon, place, left, right, columns, end);
+    return fillLaneSpan(polygon, place, left, right, columns, end);
 }
 
 } // namespace
