@@ -270,12 +270,17 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
 // spans of a small triangle are one or two fragments, and the loop's chunks,
 // the scalar definition beside it and the flush for a sink made the compiler
 // keep their set-up on the stack, a third of such a span's instructions.
+// `one` for a span of one fragment from its first column (keepFirstFragment):
+// made apart, so that it saves and restores only the registers it needs.
+template <bool one>
 [[gnu::noinline]] void fillShortSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left,
                                      const Edge& right, ColumnRange columns, int end) {
     const FrameView& frame = polygon.frame;
     const int y = place.row;
     FragmentQueue& queue = *frame.queue();
-    const int xFirst = std::max(columns.begin, 0);
+    const int xFirst = one ? columns.begin : std::max(columns.begin, 0);
+    // Told to the compiler, which then makes the mark's bits of one column.
+    if constexpr (one) end = xFirst + 1;
     const FragmentQueue::ShortMark mark =
         queue.prepareShort(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
     const int count = end - xFirst;
@@ -294,7 +299,7 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
     const float n = static_cast<float>(columns.end - columns.begin);
     const float* const depths = frame.depthRow(y) + xFirst;
     int kept;
-    if (count == 1 && columns.begin >= 0) {
+    if constexpr (one) {
         kept = keepFirstFragment(batch, tail, left, right, n, xFirst, colors, *depths, static_cast<float>(y), record,
                                  origin);
     } else {
@@ -355,7 +360,8 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
 inline void fillVisible(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
                         ColumnRange columns, int xFirst, int end) {
     if (!polygon.shortSpans) return fillVisibleSpan(polygon, place, left, right, columns, end);
-    if (end - xFirst < shortSpan) return fillShortSpan(polygon, place, left, right, columns, end);
+    if (end - xFirst == 1 && columns.begin >= 0) return fillShortSpan<true>(polygon, place, left, right, columns, end);
+    if (end - xFirst < shortSpan) return fillShortSpan<false>(polygon, place, left, right, columns, end);
     return fillLaneSpan(polygon, place, left, right, columns, end);
 }
 
