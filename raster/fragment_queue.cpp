@@ -28,7 +28,7 @@ void FragmentQueue::start(RowRange range, int frameWidth) {
     tracking = false;
     // The next frame's set-up may lie where this one's did: nothing is taken over.
     material = nullptr;
-    taken = {};
+    takenMaterial = nullptr;
     setup = nullptr;
     shading.reset();
     frame.reset();
@@ -59,7 +59,7 @@ void FragmentQueue::takeShading(const FrameSetup& frameSetup, const FrameView& v
     shading.emplace(SpanShading{frameSetup.scene, *frame, frameSetup.eye, shadedMaterial.material,
                                 view.keepsRecords(), frameSetup.options, gradients});
     fragments.colors = shadedMaterial.material.vertexColors;
-    taken = {frameSetup.options.matchOpenGL ? nullptr : &shadedMaterial, &view.stats(), view.depthRow(0), view.output()};
+    takenMaterial = frameSetup.options.matchOpenGL ? nullptr : &shadedMaterial;
 }
 
 void FragmentQueue::markColumnsWide(std::uint64_t* bits, int first, int end) {

@@ -25,7 +25,8 @@ namespace rv {
 class FragmentQueue {
 public:
     // Empty, for spans on `rows` of a frame `width` columns wide (spans on other
-    // rows are still exact, only flushed at once).
+    // rows are still exact, only flushed at once), all of them of one frame view
+    // and set-up until the next start().
     void start(RowRange rows, int width);
 
     // Before a span of `material` on row y over columns [begin, end) is
@@ -37,7 +38,7 @@ public:
     // same material, which asks only where the waiting fragments lie.
     void prepare(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                  const ScreenGradients& gradients, int y, int begin, int end) {
-        if (!sameShading(setup, frame, material)) return takeShading(setup, frame, material, gradients);
+        if (!sameShading(material)) return takeShading(setup, frame, material, gradients);
         if (fragments.count > 0 && mayShare(y, begin, end)) flush();
     }
     // Where the next fragments go: from batch().count on, at most room() of them.
@@ -56,7 +57,7 @@ public:
     // short span's instructions).
     ShortMark prepareShort(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                            const ScreenGradients& gradients, int y, int begin, int end) {
-        if (!sameShading(setup, frame, material)) takeShading(setup, frame, material, gradients);
+        if (!sameShading(material)) takeShading(setup, frame, material, gradients);
         // Its fragments wait next: the bits are sized now, so that the mark stays good.
         if (!tracking) track();
         if (y < rows.begin || y >= rows.end) {
@@ -106,13 +107,11 @@ public:
     ShadedBatch& shadedStorage() { return shaded; }
 
 private:
-    // Whether the waiting fragments are shaded as a span of `material` in this
-    // frame would be. The "as OpenGL" shading reads each polygon's planes: it
-    // takes them span by span.
-    bool sameShading(const FrameSetup& setup, const FrameView& view, const ShadedMaterial& material) const {
-        return taken.material == &material && this->setup == &setup && taken.stats == &view.stats() &&
-               taken.depth == view.depthRow(0) && taken.output == view.output();
-    }
+    // Whether the waiting fragments are shaded as a span of `material` would be:
+    // the frame view and set-up stay from one start() to the next, and comparing
+    // them too cost every visible span a dozen instructions. The "as OpenGL"
+    // shading reads each polygon's planes: it takes them span by span.
+    bool sameShading(const ShadedMaterial& material) const { return takenMaterial == &material; }
     // Flushes what waits and takes the shading of `material` in this frame.
     void takeShading(const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
                      const ScreenGradients& gradients);
@@ -204,18 +203,9 @@ private:
     int runRow = 0;
     int runFirst = 0;
     int runEnd = 0;
-    // What sameShading compares, as takeShading took it, in members of their own:
-    // read through the kept view, with the checks that the view was there and the
-    // "as OpenGL" shading was not, the test cost every short span 18 instructions
-    // rather than 14. No material before the first take, nor while the "as
-    // OpenGL" shading is taken (it takes each span's planes).
-    struct TakenFor {
-        const ShadedMaterial* material = nullptr;
-        const RenderStats* stats = nullptr;
-        const float* depth = nullptr;
-        const PixelSink* output = nullptr;
-    };
-    TakenFor taken;
+    // What sameShading compares, as takeShading took it: no material before the
+    // first take, nor while the "as OpenGL" shading is taken (it takes each span's planes).
+    const ShadedMaterial* takenMaterial = nullptr;
     // What the waiting fragments are shaded with and plotted into.
     const ShadedMaterial* material = nullptr;
     const FrameSetup* setup = nullptr;

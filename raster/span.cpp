@@ -1,7 +1,10 @@
 #include "raster/span.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "raster/float_lanes.h"
 #include "raster/fragment_queue.h"
@@ -35,22 +38,69 @@ void moveFragment(FragmentBatch& batch, int from, int to) {
     batch.color[3][to] = batch.color[3][from];
 }
 
+// Bit i set where fragment tail + i of the batch, one of the four from `tail`
+// on, is nearer than depths[i], for the lanes whose bit `within` holds (the
+// others are left out): the four strict tests at once. Most fragments of a
+// visible span pass, and a loop of a test and a branch for each, its trip count
+// varying from span to span, cost more than the rest of their keeping.
+inline unsigned nearerOfFour(const FragmentBatch& batch, int tail, const float* depths, column_lanes::Ints within) {
+    using column_lanes::Floats, column_lanes::Ints;
+    Floats z, stored;
+    std::memcpy(&z, batch.z + tail, sizeof z);
+    std::memcpy(&stored, depths, sizeof stored);
+    // Strictly nearer passes, NaN never does.
+    Ints passed = (z < stored) & within;
+    passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
+    passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
+    return static_cast<unsigned>(passed[0]);
+}
+
+// Moves the fragments at tail + i for each bit i of `passed` down to `kept` on,
+// in order; returns where they end.
+inline int keepPassed(FragmentBatch& batch, int tail, unsigned passed, int kept) {
+    for (; passed != 0; passed &= passed - 1) {
+        const int i = tail + std::countr_zero(passed);
+        if (kept != i) moveFragment(batch, i, kept);
+        ++kept;
+    }
+    return kept;
+}
+
+// Each lane's column bit, for the first 0 to 4 of them.
+constexpr column_lanes::Ints firstLanes[5] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
+
 // Keeps, of the `count` fragments written at batch place `tail` on from
 // consecutive columns whose stored depths start at `depths`, those nearer than
 // their pixels hold now, moved together, with what each takes from its span;
 // returns where the kept ones end. No fragment of these pixels waits
 // (FragmentQueue::prepare saw to that), and the columns of a span differ, so
-// nothing stored before plotting can change the answer.
-inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths, SpanRow span, bool record,
-                      const SpanOrigin& origin) {
+// nothing stored before plotting can change the answer. The span's row, steps
+// and origin go into every place from `tail` up to the next multiple of four
+// past the span, whatever is kept: a kept fragment only moves down among them.
+// Always inlined: the compiler made a call of it once span filling around it grew.
+[[gnu::always_inline]] inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths,
+                                             SpanRow span, bool record, const SpanOrigin& origin) {
+    const Lanes4 y = Lanes4::all(span.y), dsdx = Lanes4::all(span.dsdx), dtdx = Lanes4::all(span.dtdx);
+    for (int i = tail; i < tail + count; i += 4) {
+        y.store(batch.y + i);
+        dsdx.store(batch.dsdx + i);
+        dtdx.store(batch.dtdx + i);
+    }
+    if (record)
+        for (int i = tail; i < tail + count; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
     int kept = tail;
-    for (int i = tail; i < tail + count; ++i) {
-        if (!(batch.z[i] < depths[i - tail])) continue;
-        if (kept != i) moveFragment(batch, i, kept);
-        batch.y[kept] = span.y;
-        batch.dsdx[kept] = span.dsdx;
-        batch.dtdx[kept] = span.dtdx;
-        if (record) batch.origin[kept] = {origin.span, origin.object, origin.polygon};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const unsigned passed = nearerOfFour(batch, tail + i, depths + i, firstLanes[4]);
+        // All four kept where none has been dropped before: they stay where they are.
+        if (passed == 15 && kept == tail + i)
+            kept += 4;
+        else
+            kept = keepPassed(batch, tail + i, passed, kept);
+    }
+    for (; i < count; ++i) {
+        if (!(batch.z[tail + i] < depths[i])) continue;
+        if (kept != tail + i) moveFragment(batch, tail + i, kept);
         ++kept;
     }
     return kept;
@@ -74,21 +124,49 @@ inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* de
 // places from `tail` on: the span's row, steps and origin go into all four at
 // once whatever is kept, as a kept fragment only ever moves down among them.
 // Most short spans keep every fragment: three scalar stores for each cost more
-// than three vector stores for the span.
-inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, SpanRow span, bool record,
-                           const SpanOrigin& origin) {
+// than three vector stores for the span. With `fourDepths`, the four depths
+// from `depths` on lie in the frame, and the span's tests are made at once.
+inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, bool fourDepths,
+                           SpanRow span, bool record, const SpanOrigin& origin) {
     Lanes4::all(span.y).store(batch.y + tail);
     Lanes4::all(span.dsdx).store(batch.dsdx + tail);
     Lanes4::all(span.dtdx).store(batch.dtdx + tail);
     if (record)
         for (int i = tail; i < tail + 4; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
-    int kept = tail;
-    for (int i = tail; i < tail + count; ++i) {
-        if (!(batch.z[i] < depths[i - tail])) continue;
-        if (kept != i) moveFragment(batch, i, kept);
-        ++kept;
-    }
-    return kept;
+    unsigned passed = 0;
+    if (fourDepths)
+        passed = nearerOfFour(batch, tail, depths, firstLanes[count]);
+    else
+        for (int i = 0; i < count; ++i) passed |= static_cast<unsigned>(batch.z[tail + i] < depths[i]) << i;
+    if (passed == (1u << count) - 1) return tail + count;
+    return keepPassed(batch, tail, passed, tail);
+}
+
+// fillShortSpan's stepping and keeping for a span of one fragment, at its
+// first column: the fragment's values are the left edge's, with no step added,
+// and of the span's steps over its n columns only those of s/w and t/w, which
+// its texture level is chosen by, the same quotients as startSpanLanes'. Half
+// the short spans of a model's small triangles are one fragment: every step and
+// the transpose of four fragments were half of such a span's instructions.
+// Returns where the kept fragment ends, at `tail` when it fails its test.
+inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, const Edge& right, float n,
+                             int column, bool colors, float depth, float row, bool record, const SpanOrigin& origin) {
+    // Strictly nearer passes, NaN never does.
+    if (!(left.value[slot::depth] < depth)) return tail;
+    // Written out at compile time: a loop over the slots cost a compare and a branch for each.
+    auto copy = [&]<int... c>(std::integer_sequence<int, c...>, int to, int from) {
+        ((batchLane(batch, to + c)[tail] = left.value[from + c]), ...);
+    };
+    copy(std::make_integer_sequence<int, slot::plainCount>{}, 0, 0);
+    batch.rowStep[0][tail] = left.dValue[slot::sOverW];
+    batch.rowStep[1][tail] = left.dValue[slot::tOverW];
+    batch.x[tail] = static_cast<float>(column);
+    if (colors) copy(std::make_integer_sequence<int, slot::count - slot::plainCount>{}, spanSlot::colors, slot::plainCount);
+    batch.y[tail] = row;
+    batch.dsdx[tail] = (right.value[slot::sOverW] - left.value[slot::sOverW]) / n;
+    batch.dtdx[tail] = (right.value[slot::tOverW] - left.value[slot::tOverW]) / n;
+    if (record) batch.origin[tail] = {origin.span, origin.object, origin.polygon};
+    return tail + 1;
 }
 
 // fillSpanColumns for a span with fragments in [xFirst, end) that may pass
@@ -192,12 +270,17 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
 // spans of a small triangle are one or two fragments, and the loop's chunks,
 // the scalar definition beside it and the flush for a sink made the compiler
 // keep their set-up on the stack, a third of such a span's instructions.
+// `one` for a span of one fragment from its first column (keepFirstFragment):
+// made apart, so that it saves and restores only the registers it needs.
+template <bool one>
 [[gnu::noinline]] void fillShortSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left,
                                      const Edge& right, ColumnRange columns, int end) {
     const FrameView& frame = polygon.frame;
     const int y = place.row;
     FragmentQueue& queue = *frame.queue();
-    const int xFirst = std::max(columns.begin, 0);
+    const int xFirst = one ? columns.begin : std::max(columns.begin, 0);
+    // Told to the compiler, which then makes the mark's bits of one column.
+    if constexpr (one) end = xFirst + 1;
     const FragmentQueue::ShortMark mark =
         queue.prepareShort(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
     const int count = end - xFirst;
@@ -209,17 +292,58 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
     frame.countSpan(std::min(columns.end, frame.width()) - xFirst);
 
     const bool colors = polygon.material.material.vertexColors;
+    FragmentBatch& batch = queue.batch();
+    const int tail = batch.count;
+    const bool record = queue.spanShading().record;
+    const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
+    const float n = static_cast<float>(columns.end - columns.begin);
+    const float* const depths = frame.depthRow(y) + xFirst;
+    int kept;
+    if constexpr (one) {
+        kept = keepFirstFragment(batch, tail, left, right, n, xFirst, colors, *depths, static_cast<float>(y), record,
+                                 origin);
+    } else {
+        SpanStepping stepping;
+        startSpanLanes(stepping, left, right, n, xFirst, std::max(0, -columns.begin), colors);
+        stepSpanEnd(stepping, batch, tail, colors);
+        const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
+        kept = keepNearerShort(batch, tail, count, depths, xFirst <= frame.width() - 4, span, record, origin);
+    }
+    queue.commitMarked(kept - tail, y, xFirst, count, mark);
+}
+
+// fillVisibleSpan for a span of shortSpan or more fragments from xFirst to
+// `end`, shaded in vector lanes with neither a sink nor the "as OpenGL"
+// shading, that fits in the batch's room: one chunk, stepped in lanes, without
+// the general loop, whose chunks, scalar definition and flush for a sink kept
+// its set-up on the stack, reloaded around every call.
+[[gnu::noinline]] void fillLaneSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
+                                    ColumnRange columns, int end) {
+    const FrameView& frame = polygon.frame;
+    const int y = place.row;
+    FragmentQueue& queue = *frame.queue();
+    const int xFirst = std::max(columns.begin, 0);
+    queue.prepare(polygon.setup, frame, polygon.material, polygon.gradients, y, xFirst, end);
+    const int count = end - xFirst;
+    // A batch about to fill takes the span in parts: the general loop's work.
+    // prepare() there changes nothing: it has just been asked about these columns.
+    if (queue.room() < count) return fillVisibleSpan(polygon, place, left, right, columns, end);
+    frame.markDrawn(y, xFirst, end);
+    // These spans have no sink.
+    frame.countSpan(std::min(columns.end, frame.width()) - xFirst);
+
+    const bool colors = polygon.material.material.vertexColors;
     SpanStepping stepping;
     startSpanLanes(stepping, left, right, static_cast<float>(columns.end - columns.begin), xFirst,
                    std::max(0, -columns.begin), colors);
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
-    stepSpanEnd(stepping, batch, tail, colors);
+    stepSpanSimd(stepping, count, batch, tail, colors);
     const bool record = queue.spanShading().record;
     const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-    const int kept = keepNearerShort(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
-    queue.commitMarked(kept - tail, y, xFirst, count, mark);
+    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
+    queue.commit(kept - tail, y, xFirst, count);
 }
 
 // A span with no fragment that can pass, counted, for a view with a sink: it
@@ -235,8 +359,10 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
 // `end`, not empty, are known to hold every fragment that may pass.
 inline void fillVisible(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right,
                         ColumnRange columns, int xFirst, int end) {
-    if (end - xFirst < shortSpan && polygon.shortSpans) return fillShortSpan(polygon, place, left, right, columns, end);
-    return fillVisibleSpan(polygon, place, left, right, columns, end);
+    if (!polygon.shortSpans) return fillVisibleSpan(polygon, place, left, right, columns, end);
+    if (end - xFirst == 1 && columns.begin >= 0) return fillShortSpan<true>(polygon, place, left, right, columns, end);
+    if (end - xFirst < shortSpan) return fillShortSpan<false>(polygon, place, left, right, columns, end);
+    return fillLaneSpan(polygon, place, left, right, columns, end);
 }
 
 } // namespace

@@ -446,6 +446,47 @@ TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
     }
 }
 
+// Triangles across the frame's left side, each leaving its rows one to four
+// columns inside: a span from left of column 0 advances every value by the
+// columns cut off before its first fragment, however few fragments it has
+// left. Lit at slanted normals and depths and in vertex colours, so that a
+// value taken from the left edge as it stands shows in the frame, which must
+// be the scalar one's on every target.
+TEST(ShortSpans, CutByTheLeftSideGiveTheScalarFrame) {
+    constexpr int width = 16, height = 40;
+    Scene scene = flatScene();
+    scene.ambient = {0.2f, 0.2f, 0.2f, 1};
+    scene.addLight({0.3f, 0.5f, 2}, {1, 1, 1, 1});
+    scene.setMaterial({0.8f, 0.6f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, 20);
+    scene.beginObject();
+    auto at = [&](float x, float y, float z) {
+        scene.setNormal(0.05f * x, 0.02f * y, 1);
+        scene.addVertex(x / (width / 2.0f) - 1, y / (height / 2.0f) - 1, z);
+    };
+    float y = 0.2f;
+    for (const float reach : {0.7f, 1.6f, 2.4f, 3.3f, 4.2f})
+        for (const float from : {-0.8f, -2.6f, -5.3f}) {
+            scene.beginPolygon();
+            at(from, y, -0.4f);
+            at(reach, y + 1.1f, 0.3f);
+            at(from, y + 2.3f, 0.1f);
+            y += 2.5f;
+        }
+    colourFromPositions(scene.objects.back());
+    scene.simd = false;
+    const Drawn scalar = drawPlain(scene, width, height);
+    ASSERT_GT(scalar.stats.fragmentsPlotted, 30);
+    scene.simd = true;
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads");
+            BandRenderer renderer(threads, 8);
+            expectSame(scalar, drawInBands(scene, width, height, renderer), width);
+        }
+    }
+}
+
 // Thin triangles behind a wall, through it and before it, one to nine columns
 // wide, starting at every column from the frame's left side and near and past
 // its right one: the walk counts a short span wholly hidden itself and tests
