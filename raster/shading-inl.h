@@ -30,31 +30,51 @@ namespace HWY_NAMESPACE {
 
 // ---- placeFragment
 
-HWY_INLINE VD row(const double* m, VD x, VD y, VD z, VD w) {
-    return hn::Set(dd, m[0]) * x + hn::Set(dd, m[1]) * y + hn::Set(dd, m[2]) * z + hn::Set(dd, m[3]) * w;
-}
-
 struct Place {
     V3 position;
     V3 toEye;
 };
 
-// transform(projection inverse, {ndcX, ndcY, z, 1}) then transform(modelview inverse, q), half by half.
-HWY_INLINE void unproject(const PlacementTable& c, VD x, VD y, VD z, VD p[4]) {
-    VD q[4];
-    for (int r = 0; r < 4; ++r) {
-        const double* m = c.projection + r * 4;
-        // m[3] * 1 is m[3] itself.
-        q[r] = roundToFloat(hn::Set(dd, m[0]) * x + hn::Set(dd, m[1]) * y + hn::Set(dd, m[2]) * z +
-                            hn::Set(dd, m[3]));
+// The placement table with every entry already in all lanes, made once per
+// batch: set in each group, its 32 broadcasts were an eighth of an untextured
+// group's instructions, and its loops over the rows, which the compiler kept
+// rolled up around them, as much again.
+struct PlacementLanes {
+    VD projection[16];
+    VD modelview[16];
+    VF width;
+    VF height;
+};
+
+HWY_INLINE void setPlacementLanes(const PlacementTable& c, PlacementLanes& lanes) {
+    for (int k = 0; k < 16; ++k) {
+        lanes.projection[k] = hn::Set(dd, c.projection[k]);
+        lanes.modelview[k] = hn::Set(dd, c.modelview[k]);
     }
-    for (int r = 0; r < 4; ++r) p[r] = row(c.modelview + r * 4, q[0], q[1], q[2], q[3]);
+    lanes.width = constant(c.width);
+    lanes.height = constant(c.height);
+}
+
+// transform(projection inverse, {ndcX, ndcY, z, 1}) then transform(modelview inverse, q), half by half.
+HWY_INLINE void unproject(const PlacementLanes& c, VD x, VD y, VD z, VD p[4]) {
+    VD q[4];
+    HWY_UNROLL(4)
+    for (int r = 0; r < 4; ++r) {
+        const VD* m = c.projection + r * 4;
+        // m[3] * 1 is m[3] itself.
+        q[r] = roundToFloat(m[0] * x + m[1] * y + m[2] * z + m[3]);
+    }
+    HWY_UNROLL(4)
+    for (int r = 0; r < 4; ++r) {
+        const VD* m = c.modelview + r * 4;
+        p[r] = m[0] * q[0] + m[1] * q[1] + m[2] * q[2] + m[3] * q[3];
+    }
 }
 
 // Each lane at its own row: a batch holds the fragments of several spans.
-HWY_INLINE Place placeFragments(const PlacementTable& c, VF x, VF y, const V3& eye, VF z, MF& lit) {
-    const VF ndcX = x / constant(c.width) * constant(2) - constant(1);
-    const VF ndcY = y / constant(c.height) * constant(2) - constant(1);
+HWY_INLINE Place placeFragments(const PlacementLanes& c, VF x, VF y, const V3& eye, VF z, MF& lit) {
+    const VF ndcX = x / c.width * constant(2) - constant(1);
+    const VF ndcY = y / c.height * constant(2) - constant(1);
     const Wide wx = widen(ndcX);
     const Wide wy = widen(ndcY);
     const Wide wz = widen(z);

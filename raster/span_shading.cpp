@@ -66,12 +66,14 @@ void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
     const int lanes = static_cast<int>(hn::Lanes(df));
+    PlacementLanes placement;
+    setPlacementLanes(tables.placement, placement);
     HWY_ALIGN float position[3][shadingBatch];
     HWY_ALIGN float toEye[3][shadingBatch];
     HWY_ALIGN std::int32_t placed[shadingBatch];
     for (int i = 0; i < batch.count; i += lanes) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
                                            eye, hn::Load(df, batch.z + i), lit);
         store3(place.position, position, i);
         store3(place.toEye, toEye, i);
@@ -105,10 +107,12 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
     const Lighting lighting{&scene.lights, scene.ambient, material.specular, material.shininess};
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
+    PlacementLanes placement;
+    setPlacementLanes(tables.placement, placement);
 
     for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
                                            eye, hn::Load(df, batch.z + i), lit);
         const V3 texOverW = load3(batch.texOverW, i);
         const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
