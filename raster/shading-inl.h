@@ -139,29 +139,54 @@ HWY_INLINE V3 bumpNormal(const BumpTable& m, VF s, VF t, const V3& normal, MF& l
 // ---- lightFragment
 
 struct Lighting {
-    const std::vector<Light>* lights;
     Color ambient;
     Color specular;
     float shininess;
 };
 
+// A light's position and colour in every lane.
+struct LightLanes {
+    V3 position;
+    Rgba color;
+};
+HWY_INLINE LightLanes lightLanes(const Light& light) {
+    return {constant3(light.position),
+            {constant(light.color.r), constant(light.color.g), constant(light.color.b), constant(light.color.a)}};
+}
+
+// The lights lightFragments goes through, in the scene's order: any number,
+// each set in the lanes as a group reaches it.
+struct SceneLights {
+    const std::vector<Light>* lights;
+    template <class Fn> HWY_INLINE void forEach(Fn&& fn) const {
+        for (const Light& light : *lights) fn(lightLanes(light));
+    }
+};
+// A scene's one light, as most have, set in the lanes once for a batch: with
+// a loop over any number, each group set that loop up and wound it down again,
+// its sums and lanes moved to the stack and back, a tenth of an untextured
+// group's instructions.
+struct OneLight {
+    LightLanes light;
+    template <class Fn> HWY_INLINE void forEach(Fn&& fn) const { fn(light); }
+};
+
 // `unitNormal` receives the normalised normal each lane is lit with.
-HWY_INLINE Rgba lightFragments(const Lighting& c, const Place& place, const Rgba& surface, V3 n, MF& lit,
-                               V3& unitNormal) {
+template <class Lights>
+HWY_INLINE Rgba lightFragments(const Lighting& c, const Lights& lights, const Place& place, const Rgba& surface, V3 n,
+                               MF& lit, V3& unitNormal) {
     lit = hn::And(lit, normalizeNonZero(n));
     unitNormal = n;
     const Rgba result{constant(c.ambient.r) * surface.r, constant(c.ambient.g) * surface.g,
                       constant(c.ambient.b) * surface.b, constant(c.ambient.a) * surface.a};
     Rgba diffuseSum{hn::Zero(df), hn::Zero(df), hn::Zero(df), hn::Zero(df)};
     Rgba specularSum = diffuseSum;
-    for (const Light& light : *c.lights) {
-        V3 toLight = constant3(light.position) - place.position;
+    lights.forEach([&](const LightLanes& light) HWY_ATTR __attribute__((always_inline)) {
+        V3 toLight = light.position - place.position;
         lit = hn::And(lit, normalizeNonZero(toLight));
         const VF d = hn::Abs(dot(n, toLight));
-        diffuseSum = {diffuseSum.r + surface.r * d * constant(light.color.r),
-                      diffuseSum.g + surface.g * d * constant(light.color.g),
-                      diffuseSum.b + surface.b * d * constant(light.color.b),
-                      diffuseSum.a + surface.a * d * constant(light.color.a)};
+        diffuseSum = {diffuseSum.r + surface.r * d * light.color.r, diffuseSum.g + surface.g * d * light.color.g,
+                      diffuseSum.b + surface.b * d * light.color.b, diffuseSum.a + surface.a * d * light.color.a};
         V3 halfway = toLight + place.toEye;
         lit = hn::And(lit, normalizeNonZero(halfway));
         const VF highlight = powToFloat(dot(n, halfway), c.shininess, lit);
@@ -169,7 +194,7 @@ HWY_INLINE Rgba lightFragments(const Lighting& c, const Place& place, const Rgba
                        specularSum.g + constant(c.specular.g) * highlight,
                        specularSum.b + constant(c.specular.b) * highlight,
                        specularSum.a + constant(c.specular.a) * highlight};
-    }
+    });
     return {result.r + diffuseSum.r + specularSum.r, result.g + diffuseSum.g + specularSum.g,
             result.b + diffuseSum.b + specularSum.b, result.a + diffuseSum.a + specularSum.a};
 }
