@@ -39,7 +39,8 @@ inline long PlotScattered(float* depth, float* colors, std::size_t width, const 
 
 inline PlotCounts PlotBatch(float* depthRow, float* colorRow, int first, const float* z, const ShadedBatch& shaded,
                             int begin, int end) {
-    const hn::ScalableTag<float> df;
+    // At most 256 bits, as the shading's lanes (vector_lanes-inl.h): wider ones lowered the clock for the whole frame.
+    const hn::CappedTag<float, 8> df;
     const hn::RebindToSigned<decltype(df)> di;
     const int lanes = static_cast<int>(hn::Lanes(df));
     PlotCounts counts;
@@ -75,7 +76,8 @@ inline PlotCounts PlotBatch(float* depthRow, float* colorRow, int first, const f
 // lighting, a sixth of what is left.
 inline long PlotScattered(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
                           const ShadedBatch& shaded) {
-    const hn::ScalableTag<float> df;
+    // At most 256 bits, as PlotBatch's.
+    const hn::CappedTag<float, 8> df;
     const hn::RebindToSigned<decltype(df)> di;
     const int lanes = static_cast<int>(hn::Lanes(df));
     const int count = batch.count;

@@ -135,13 +135,14 @@ HWY_INLINE void StepSpanValues(DF df, SpanStepping& stepping, int count, Fragmen
 }
 
 // Whole groups of the widest vectors, then what is left in the narrowest that
-// holds it: most spans stepped here are four to seven fragments, and a group
-// of 16 lanes for them cost a whole 16 x 16 transpose and sixteen additions,
-// a 16-lane target's stepping half as much again as an 8-lane one's. Every
-// value takes the same additions in the same order whichever vectors run them.
+// holds it: most spans stepped here are four to seven fragments, and a span of
+// four took a whole group of 8 lanes, two 8 x 8 transposes and a chain of
+// eight additions. Every value takes the same additions in the same order
+// whichever vectors run them. At most 256 bits, as the shading's lanes
+// (vector_lanes-inl.h): 16-lane groups here lowered the clock for all the rest.
 template <size_t valueCount>
 HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
-    const hn::ScalableTag<float> df;
+    const hn::CappedTag<float, 8> df;
     constexpr int L = static_cast<int>(hn::MaxLanes(decltype(df)()));
     const int whole = count / L * L;
     if (whole > 0) StepSpanValues<valueCount>(df, stepping, whole, batch, tail);
@@ -149,9 +150,6 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch&
     if (rest == 0) return;
     if constexpr (L > 4) {
         if (rest <= 4) return StepSpanValues<valueCount>(hn::CappedTag<float, 4>(), stepping, rest, batch, tail + whole);
-    }
-    if constexpr (L > 8) {
-        if (rest <= 8) return StepSpanValues<valueCount>(hn::CappedTag<float, 8>(), stepping, rest, batch, tail + whole);
     }
     StepSpanValues<valueCount>(df, stepping, rest, batch, tail + whole);
 }
