@@ -106,14 +106,14 @@ void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const
     ShadeWithoutMaps(span, tables, SceneLights{&lights}, batch, out);
 }
 
-void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
-    if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
+// A material with a colour texture or a bump map, group by group.
+template <class Lights>
+HWY_INLINE void ShadeWithMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
+                              const FragmentBatch& batch, ShadedBatch& out) {
     const Scene& scene = span.scene;
     const Material& material = span.material;
-    if (!material.colorTexture && !material.bumpMap) return ShadeWithoutMaps(span, tables, batch, out);
     const V3 eye = constant3(span.eye);
     const Lighting lighting{scene.ambient, material.specular, material.shininess};
-    const SceneLights lights{&scene.lights};
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
     PlacementLanes placement;
@@ -141,6 +141,15 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
         const Rgba color = lightFragments(lighting, lights, place, surface, normal, lit, unitNormal);
         storeShaded(span, i, color, lit, s, t, lod, unitNormal, out);
     }
+}
+
+void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
+    if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
+    const Material& material = span.material;
+    if (!material.colorTexture && !material.bumpMap) return ShadeWithoutMaps(span, tables, batch, out);
+    const std::vector<Light>& lights = span.scene.lights;
+    if (lights.size() == 1) return ShadeWithMaps(span, tables, OneLight{lightLanes(lights[0])}, batch, out);
+    ShadeWithMaps(span, tables, SceneLights{&lights}, batch, out);
 }
 
 #endif // HWY_TARGET == HWY_SCALAR
