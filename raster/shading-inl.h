@@ -36,9 +36,9 @@ struct Place {
 };
 
 // The placement table with every entry already in all lanes, made once per
-// batch: set in each group, its 32 broadcasts were an eighth of an untextured
-// group's instructions, and its loops over the rows, which the compiler kept
-// rolled up around them, as much again.
+// batch: set in each group, once for each half of its lanes, its broadcasts
+// were an eighth of an untextured group's instructions, and its loops over the
+// rows, which the compiler kept rolled up around them, as much again.
 struct PlacementLanes {
     VD projection[16];
     VD modelview[16];
@@ -164,7 +164,7 @@ struct SceneLights {
 };
 // A scene's one light, as most have, set in the lanes once for a batch: with
 // a loop over any number, each group set that loop up and wound it down again,
-// its sums and lanes moved to the stack and back, a tenth of an untextured
+// its sums and lanes moved to the stack and back, a seventh of an untextured
 // group's instructions.
 struct OneLight {
     LightLanes light;
