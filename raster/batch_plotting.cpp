@@ -7,7 +7,26 @@
 #include "raster/batch_plotting-inl.h"
 
 #if HWY_ONCE
+#include <cstdint>
+#include <type_traits>
+
 namespace rv {
+
+long plotScatteredScalar(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
+                         const ShadedBatch& shaded) {
+    auto plot = [&](auto keepColors) {
+        long plotted = 0;
+        for (int i = 0; i < batch.count; ++i) {
+            if (!shaded.lit[i]) continue;
+            const std::size_t at = static_cast<std::size_t>(static_cast<int>(batch.y[i])) * width +
+                                   static_cast<std::size_t>(static_cast<int>(batch.x[i]));
+            plotScatteredAt(depth, colors, at, batch, shaded, i, keepColors);
+            ++plotted;
+        }
+        return plotted;
+    };
+    return colors ? plot(std::true_type{}) : plot(std::false_type{});
+}
 
 PlotCounts plotBatchScalar(float* depthRow, float* colorRow, int first, const float* z, const ShadedBatch& shaded,
                            int begin, int end) {
@@ -30,6 +49,12 @@ PlotCounts plotBatchScalar(float* depthRow, float* colorRow, int first, const fl
 }
 
 HWY_EXPORT(PlotBatch);
+HWY_EXPORT(PlotScattered);
+
+long plotScatteredSimd(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
+                       const ShadedBatch& shaded) {
+    return HWY_DYNAMIC_DISPATCH(PlotScattered)(depth, colors, width, batch, shaded);
+}
 
 PlotCounts plotBatchSimd(float* depthRow, float* colorRow, int first, const float* z, const ShadedBatch& shaded,
                          int begin, int end) {

@@ -1,8 +1,10 @@
 #pragma once
 
-namespace rv {
+#include <cstddef>
 
-struct ShadedBatch;
+#include "raster/span_shading.h"
+
+namespace rv {
 
 // What plotting a batch adds to the frame's counters.
 struct PlotCounts {
@@ -23,5 +25,31 @@ PlotCounts plotBatchScalar(float* depthRow, float* colorRow, int first, const fl
 // of the passing lanes per group.
 PlotCounts plotBatchSimd(float* depthRow, float* colorRow, int first, const float* z, const ShadedBatch& shaded,
                          int begin, int end);
+
+// Stores the lit fragments of a batch, each at its own column x[i] and row
+// y[i] (whole numbers) of a frame `width` pixels wide, with no depth test
+// (they passed theirs as the batch was gathered, and no two share a pixel):
+// its depth and, when `colors` is not null, its red, green and blue (three
+// floats a pixel). Returns how many it stored.
+long plotScatteredScalar(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
+                         const ShadedBatch& shaded);
+
+// The same, each fragment's place in the frame found in vector lanes. For a
+// frame of fewer than 2^31 pixels.
+long plotScatteredSimd(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
+                       const ShadedBatch& shaded);
+
+// What both store for fragment i of a batch at pixel `at`: its depth and, with `keepColors`, its colour.
+template <class KeepColors>
+inline void plotScatteredAt(float* depth, float* colors, std::size_t at, const FragmentBatch& batch,
+                            const ShadedBatch& shaded, int i, KeepColors keepColors) {
+    depth[at] = batch.z[i];
+    if (keepColors) {
+        float* p = colors + at * 3;
+        p[0] = shaded.color[0][i];
+        p[1] = shaded.color[1][i];
+        p[2] = shaded.color[2][i];
+    }
+}
 
 } // namespace rv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "raster/batch_plotting.h"
@@ -66,34 +67,6 @@ void FragmentQueue::markColumnsWide(std::uint64_t* bits, int first, int end) {
     for (int k = first >> 6; k <= (end - 1) >> 6; ++k) markWord(bits + k, wordMask(k, first, end));
 }
 
-long FragmentQueue::plotScattered(const FrameView& view) const {
-    // The frame's storage read once, into locals: through the view, the sink's
-    // possible call made the compiler load the pointers and the width again for
-    // every fragment, two fifths of the plotting's instructions in batches of
-    // spans a fragment or two long.
-    float* const depth = view.depthRow(0);
-    float* const colors = view.colorRow(0);
-    const size_t width = static_cast<size_t>(view.width());
-    auto plot = [&](auto keepColors) {
-        long plotted = 0;
-        for (int i = 0; i < fragments.count; ++i) {
-            if (!shaded.lit[i]) continue;
-            const size_t at = static_cast<size_t>(static_cast<int>(fragments.y[i])) * width +
-                              static_cast<size_t>(static_cast<int>(fragments.x[i]));
-            depth[at] = fragments.z[i];
-            if (keepColors) {
-                float* p = colors + at * 3;
-                p[0] = shaded.color[0][i];
-                p[1] = shaded.color[1][i];
-                p[2] = shaded.color[2][i];
-            }
-            ++plotted;
-        }
-        return plotted;
-    };
-    return colors ? plot(std::true_type{}) : plot(std::false_type{});
-}
-
 void FragmentQueue::flush() {
     const int count = fragments.count;
     if (count == 0) return;
@@ -107,7 +80,16 @@ void FragmentQueue::flush() {
         plotted = plotBatchSimd(view.depthRow(runRow), view.colorRow(runRow), runFirst, fragments.z, shaded, 0, count)
                       .plotted;
     } else if (!view.output() && !span.record) {
-        plotted = plotScattered(view);
+        // The frame's storage read once, into locals: through the view, the sink's
+        // possible call made the compiler load the pointers and the width again for
+        // every fragment, two fifths of the plotting's instructions in batches of
+        // spans a fragment or two long.
+        float* const depth = view.depthRow(0);
+        float* const colors = view.colorRow(0);
+        const size_t width = static_cast<size_t>(view.width());
+        plotted = span.options.simd && width * static_cast<size_t>(view.height()) <= size_t{INT32_MAX}
+                      ? plotScatteredSimd(depth, colors, width, fragments, shaded)
+                      : plotScatteredScalar(depth, colors, width, fragments, shaded);
     } else {
         // The record test is made once per batch, as a type: without records, plotting costs what it always did.
         auto plot = [&](auto keepRecords) {

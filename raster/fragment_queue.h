@@ -171,10 +171,6 @@ private:
     // commit's marking of columns [first, end) of a row's bits where they span several words.
     void markColumnsWide(std::uint64_t* bits, int first, int end);
     void track();
-    // Stores the lit fragments of the batch, in the order they came (they have
-    // passed their depth tests), into `view`, which has neither sink nor
-    // records; returns how many it stored.
-    long plotScattered(const FrameView& view) const;
 
     FragmentBatch fragments;
     ShadedBatch shaded;

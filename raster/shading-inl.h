@@ -30,31 +30,51 @@ namespace HWY_NAMESPACE {
 
 // ---- placeFragment
 
-HWY_INLINE VD row(const double* m, VD x, VD y, VD z, VD w) {
-    return hn::Set(dd, m[0]) * x + hn::Set(dd, m[1]) * y + hn::Set(dd, m[2]) * z + hn::Set(dd, m[3]) * w;
-}
-
 struct Place {
     V3 position;
     V3 toEye;
 };
 
-// transform(projection inverse, {ndcX, ndcY, z, 1}) then transform(modelview inverse, q), half by half.
-HWY_INLINE void unproject(const PlacementTable& c, VD x, VD y, VD z, VD p[4]) {
-    VD q[4];
-    for (int r = 0; r < 4; ++r) {
-        const double* m = c.projection + r * 4;
-        // m[3] * 1 is m[3] itself.
-        q[r] = roundToFloat(hn::Set(dd, m[0]) * x + hn::Set(dd, m[1]) * y + hn::Set(dd, m[2]) * z +
-                            hn::Set(dd, m[3]));
+// The placement table with every entry already in all lanes, made once per
+// batch: set in each group, once for each half of its lanes, its broadcasts
+// were an eighth of an untextured group's instructions, and its loops over the
+// rows, which the compiler kept rolled up around them, as much again.
+struct PlacementLanes {
+    VD projection[16];
+    VD modelview[16];
+    VF width;
+    VF height;
+};
+
+HWY_INLINE void setPlacementLanes(const PlacementTable& c, PlacementLanes& lanes) {
+    for (int k = 0; k < 16; ++k) {
+        lanes.projection[k] = hn::Set(dd, c.projection[k]);
+        lanes.modelview[k] = hn::Set(dd, c.modelview[k]);
     }
-    for (int r = 0; r < 4; ++r) p[r] = row(c.modelview + r * 4, q[0], q[1], q[2], q[3]);
+    lanes.width = constant(c.width);
+    lanes.height = constant(c.height);
+}
+
+// transform(projection inverse, {ndcX, ndcY, z, 1}) then transform(modelview inverse, q), half by half.
+HWY_INLINE void unproject(const PlacementLanes& c, VD x, VD y, VD z, VD p[4]) {
+    VD q[4];
+    HWY_UNROLL(4)
+    for (int r = 0; r < 4; ++r) {
+        const VD* m = c.projection + r * 4;
+        // m[3] * 1 is m[3] itself.
+        q[r] = roundToFloat(m[0] * x + m[1] * y + m[2] * z + m[3]);
+    }
+    HWY_UNROLL(4)
+    for (int r = 0; r < 4; ++r) {
+        const VD* m = c.modelview + r * 4;
+        p[r] = m[0] * q[0] + m[1] * q[1] + m[2] * q[2] + m[3] * q[3];
+    }
 }
 
 // Each lane at its own row: a batch holds the fragments of several spans.
-HWY_INLINE Place placeFragments(const PlacementTable& c, VF x, VF y, const V3& eye, VF z, MF& lit) {
-    const VF ndcX = x / constant(c.width) * constant(2) - constant(1);
-    const VF ndcY = y / constant(c.height) * constant(2) - constant(1);
+HWY_INLINE Place placeFragments(const PlacementLanes& c, VF x, VF y, const V3& eye, VF z, MF& lit) {
+    const VF ndcX = x / c.width * constant(2) - constant(1);
+    const VF ndcY = y / c.height * constant(2) - constant(1);
     const Wide wx = widen(ndcX);
     const Wide wy = widen(ndcY);
     const Wide wz = widen(z);
@@ -119,29 +139,54 @@ HWY_INLINE V3 bumpNormal(const BumpTable& m, VF s, VF t, const V3& normal, MF& l
 // ---- lightFragment
 
 struct Lighting {
-    const std::vector<Light>* lights;
     Color ambient;
     Color specular;
     float shininess;
 };
 
+// A light's position and colour in every lane.
+struct LightLanes {
+    V3 position;
+    Rgba color;
+};
+HWY_INLINE LightLanes lightLanes(const Light& light) {
+    return {constant3(light.position),
+            {constant(light.color.r), constant(light.color.g), constant(light.color.b), constant(light.color.a)}};
+}
+
+// The lights lightFragments goes through, in the scene's order: any number,
+// each set in the lanes as a group reaches it.
+struct SceneLights {
+    const std::vector<Light>* lights;
+    template <class Fn> HWY_INLINE void forEach(Fn&& fn) const {
+        for (const Light& light : *lights) fn(lightLanes(light));
+    }
+};
+// A scene's one light, as most have, set in the lanes once for a batch: with
+// a loop over any number, each group set that loop up and wound it down again,
+// its sums and lanes moved to the stack and back, a seventh of an untextured
+// group's instructions.
+struct OneLight {
+    LightLanes light;
+    template <class Fn> HWY_INLINE void forEach(Fn&& fn) const { fn(light); }
+};
+
 // `unitNormal` receives the normalised normal each lane is lit with.
-HWY_INLINE Rgba lightFragments(const Lighting& c, const Place& place, const Rgba& surface, V3 n, MF& lit,
-                               V3& unitNormal) {
+template <class Lights>
+HWY_INLINE Rgba lightFragments(const Lighting& c, const Lights& lights, const Place& place, const Rgba& surface, V3 n,
+                               MF& lit, V3& unitNormal) {
     lit = hn::And(lit, normalizeNonZero(n));
     unitNormal = n;
     const Rgba result{constant(c.ambient.r) * surface.r, constant(c.ambient.g) * surface.g,
                       constant(c.ambient.b) * surface.b, constant(c.ambient.a) * surface.a};
     Rgba diffuseSum{hn::Zero(df), hn::Zero(df), hn::Zero(df), hn::Zero(df)};
     Rgba specularSum = diffuseSum;
-    for (const Light& light : *c.lights) {
-        V3 toLight = constant3(light.position) - place.position;
+    lights.forEach([&](const LightLanes& light) HWY_ATTR __attribute__((always_inline)) {
+        V3 toLight = light.position - place.position;
         lit = hn::And(lit, normalizeNonZero(toLight));
         const VF d = hn::Abs(dot(n, toLight));
-        diffuseSum = {diffuseSum.r + surface.r * d * constant(light.color.r),
-                      diffuseSum.g + surface.g * d * constant(light.color.g),
-                      diffuseSum.b + surface.b * d * constant(light.color.b),
-                      diffuseSum.a + surface.a * d * constant(light.color.a)};
+        diffuseSum = {diffuseSum.r + surface.r * d * light.color.r, diffuseSum.g + surface.g * d * light.color.g,
+                      diffuseSum.b + surface.b * d * light.color.b, diffuseSum.a + surface.a * d * light.color.a};
         V3 halfway = toLight + place.toEye;
         lit = hn::And(lit, normalizeNonZero(halfway));
         const VF highlight = powToFloat(dot(n, halfway), c.shininess, lit);
@@ -149,7 +194,7 @@ HWY_INLINE Rgba lightFragments(const Lighting& c, const Place& place, const Rgba
                        specularSum.g + constant(c.specular.g) * highlight,
                        specularSum.b + constant(c.specular.b) * highlight,
                        specularSum.a + constant(c.specular.a) * highlight};
-    }
+    });
     return {result.r + diffuseSum.r + specularSum.r, result.g + diffuseSum.g + specularSum.g,
             result.b + diffuseSum.b + specularSum.b, result.a + diffuseSum.a + specularSum.a};
 }

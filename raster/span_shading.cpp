@@ -57,21 +57,24 @@ HWY_INLINE void storeShaded(const SpanShading& span, int i, const Rgba& color, M
 // has its lookups to overlap with, and gains nothing from stages). In two
 // stages over the batch, each stage's groups are independent of one another.
 // Nor does it divide out texture coordinates that only records read.
-void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch,
-                      ShadedBatch& out) {
+template <class Lights>
+HWY_INLINE void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
+                                 const FragmentBatch& batch, ShadedBatch& out) {
     const Scene& scene = span.scene;
     const Material& material = span.material;
     const V3 eye = constant3(span.eye);
-    const Lighting lighting{&scene.lights, scene.ambient, material.specular, material.shininess};
+    const Lighting lighting{scene.ambient, material.specular, material.shininess};
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
     const int lanes = static_cast<int>(hn::Lanes(df));
+    PlacementLanes placement;
+    setPlacementLanes(tables.placement, placement);
     HWY_ALIGN float position[3][shadingBatch];
     HWY_ALIGN float toEye[3][shadingBatch];
     HWY_ALIGN std::int32_t placed[shadingBatch];
     for (int i = 0; i < batch.count; i += lanes) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
                                            eye, hn::Load(df, batch.z + i), lit);
         store3(place.position, position, i);
         store3(place.toEye, toEye, i);
@@ -85,7 +88,7 @@ void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const
                                         hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
                                  : diffuse;
         V3 unitNormal;
-        const Rgba color = lightFragments(lighting, place, surface, load3(batch.normal, i), lit, unitNormal);
+        const Rgba color = lightFragments(lighting, lights, place, surface, load3(batch.normal, i), lit, unitNormal);
         VF s = hn::Zero(df), t = hn::Zero(df);
         if (span.record) {
             const V3 texOverW = load3(batch.texOverW, i);
@@ -96,19 +99,29 @@ void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const
     }
 }
 
-void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
-    if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
+void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch,
+                      ShadedBatch& out) {
+    const std::vector<Light>& lights = span.scene.lights;
+    if (lights.size() == 1) return ShadeWithoutMaps(span, tables, OneLight{lightLanes(lights[0])}, batch, out);
+    ShadeWithoutMaps(span, tables, SceneLights{&lights}, batch, out);
+}
+
+// A material with a colour texture or a bump map, group by group.
+template <class Lights>
+HWY_INLINE void ShadeWithMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
+                              const FragmentBatch& batch, ShadedBatch& out) {
     const Scene& scene = span.scene;
     const Material& material = span.material;
-    if (!material.colorTexture && !material.bumpMap) return ShadeWithoutMaps(span, tables, batch, out);
     const V3 eye = constant3(span.eye);
-    const Lighting lighting{&scene.lights, scene.ambient, material.specular, material.shininess};
+    const Lighting lighting{scene.ambient, material.specular, material.shininess};
     const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
                        constant(material.diffuse.a)};
+    PlacementLanes placement;
+    setPlacementLanes(tables.placement, placement);
 
     for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(tables.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
                                            eye, hn::Load(df, batch.z + i), lit);
         const V3 texOverW = load3(batch.texOverW, i);
         const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
@@ -125,9 +138,18 @@ void ShadeBatch(const SpanShading& span, const VectorTables& tables, const Fragm
         V3 normal = load3(batch.normal, i);
         if (material.bumpMap) normal = bumpNormal(tables.bumps, s, t, normal, lit);
         V3 unitNormal;
-        const Rgba color = lightFragments(lighting, place, surface, normal, lit, unitNormal);
+        const Rgba color = lightFragments(lighting, lights, place, surface, normal, lit, unitNormal);
         storeShaded(span, i, color, lit, s, t, lod, unitNormal, out);
     }
+}
+
+void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
+    if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
+    const Material& material = span.material;
+    if (!material.colorTexture && !material.bumpMap) return ShadeWithoutMaps(span, tables, batch, out);
+    const std::vector<Light>& lights = span.scene.lights;
+    if (lights.size() == 1) return ShadeWithMaps(span, tables, OneLight{lightLanes(lights[0])}, batch, out);
+    ShadeWithMaps(span, tables, SceneLights{&lights}, batch, out);
 }
 
 #endif // HWY_TARGET == HWY_SCALAR

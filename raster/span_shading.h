@@ -14,9 +14,10 @@ class FrameView;
 class Scene;
 struct Material;
 
-// Fragments shaded in one call. A multiple of the widest lane count (16 floats with
-// AVX-512), so vector code never needs a partial group; small enough that a batch
-// and its results stay in the first-level cache.
+// Fragments shaded in one call. A multiple of the widest lane count Highway has
+// here (16 floats with AVX-512, though the lanes use at most 8: vector_lanes-inl.h),
+// so vector code never needs a partial group; small enough that a batch and its
+// results stay in the first-level cache.
 constexpr int shadingBatch = 128;
 constexpr int widestLanes = 16;
 // A batch's room for fragments: span stepping writes whole vectors, up to the

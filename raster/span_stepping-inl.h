@@ -87,12 +87,13 @@ template <class DF> HWY_INLINE void transpose(DF df, hn::Vec<DF>* rows) {
 } // namespace span_stepping_detail
 
 
-template <size_t valueCount>
-HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
+// Fragments [from, from + count) of a span in vectors of `df`'s lanes: whole
+// groups, then a partial one.
+template <size_t valueCount, class DF>
+HWY_INLINE void StepSpanValues(DF df, SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
     float* const first = batchLane(batch, 0) + tail;
-    const hn::ScalableTag<float> df;
-    using VF = hn::Vec<decltype(df)>;
-    constexpr size_t L = hn::MaxLanes(decltype(df)());
+    using VF = hn::Vec<DF>;
+    constexpr size_t L = hn::MaxLanes(DF());
     // As many vectors as the values need: four on 4 lanes, two on 8, one on 16.
     constexpr size_t chunks = (valueCount + L - 1) / L;
     VF value[chunks], step[chunks];
@@ -131,6 +132,26 @@ HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch&
         }
     }
     for (size_t k = 0; k < chunks; ++k) hn::Store(value[k], df, stepping.value + k * L);
+}
+
+// Whole groups of the widest vectors, then what is left in the narrowest that
+// holds it: most spans stepped here are four to seven fragments, and a span of
+// four took a whole group of 8 lanes, two 8 x 8 transposes and a chain of
+// eight additions. Every value takes the same additions in the same order
+// whichever vectors run them. At most 256 bits, as the shading's lanes
+// (vector_lanes-inl.h): 16-lane groups here lowered the clock for all the rest.
+template <size_t valueCount>
+HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {
+    const hn::CappedTag<float, 8> df;
+    constexpr int L = static_cast<int>(hn::MaxLanes(decltype(df)()));
+    const int whole = count / L * L;
+    if (whole > 0) StepSpanValues<valueCount>(df, stepping, whole, batch, tail);
+    const int rest = count - whole;
+    if (rest == 0) return;
+    if constexpr (L > 4) {
+        if (rest <= 4) return StepSpanValues<valueCount>(hn::CappedTag<float, 4>(), stepping, rest, batch, tail + whole);
+    }
+    StepSpanValues<valueCount>(df, stepping, rest, batch, tail + whole);
 }
 
 inline void StepSpan(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {

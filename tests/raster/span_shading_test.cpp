@@ -316,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Mixtures,
                                            Mixture{"threeLights", true, true, true, 3},
                                            Mixture{"mostlySpecial", true, true, true, 2, 0.7},
                                            Mixture{"vertexColours", true, false, true, 2, 0.2, true},
+                                           // The lean way's one-light lanes with each fragment's colour.
+                                           Mixture{"vertexColoursWithoutMaps", true, false, false, 1, 0.2, true},
                                            // The texel wins over the vertex colour.
                                            Mixture{"vertexColoursUnderATexture", true, true, false, 1, 0.2, true},
                                            Mixture{"distinctTexels", true, true, true, 1, 0.1, false, true},

@@ -39,8 +39,10 @@ SpanStepping someStepping(std::mt19937& random) {
 // Batches of lengths around every group of 4, 8 and 16 lanes and up to a full
 // batch, one after the other, as span filling takes them; with and without the
 // colour slots, whose group of four takes a vector of its own on four lanes.
+// Whole groups followed by four or eight more (12, 20, 24) hand the values on
+// to narrower vectors.
 TEST(SpanStepping, MatchesTheScalarStepsOnEveryTarget) {
-    const std::vector<int> counts = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 0, 127, shadingBatch, 2};
+    const std::vector<int> counts = {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 20, 24, 31, 33, 0, 127, shadingBatch, 2};
     for (const bool colors : {false, true})
         for (const std::int64_t target : simdTargets()) {
             std::mt19937 random(17);
