@@ -5,6 +5,7 @@
 #include "math/vector3.h"
 #include "math/vector4.h"
 #include "raster/clipping.h"
+#include "raster/float_lanes.h"
 #include "raster/slots.h"
 #include "scene/mesh.h"
 
@@ -88,10 +89,50 @@ Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 // clipping beforehand keeps them out.
 ScreenVertex fromClipSpace(const Vector4& clip, const ColoredVertex& vertex, int width, int height, int slots = slot::count);
 // The same written packed, packedSize(slots) floats from `out`, the colour given apart (read only when `slots`
-// has the colour slots).
-void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots,
-                      float* out);
+// has the colour slots): defined below, inline.
+inline void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height,
+                             int slots, float* out);
 // The same from a corner the clipper has carried, its slots divided by w here.
 void packScreenVertex(const ClipVertex& corner, int width, int height, int slots, float* out);
+
+namespace vertex_projection {
+
+// Writes the window position to x and y and the first `slots` slots to value,
+// from their values before the division by w: `firstFour` holds clip z, s, t
+// and 1, the normal and the colour need none.
+inline void project(const Vector4& clip, Lanes4 firstFour, const Vector3& normal, const Color& color, int width,
+                    int height, int slots, float& x, float& y, float* value) {
+    // Every value over w, four divisions at a time, each lane's bits those of its own division.
+    const Lanes4 w = Lanes4::all(clip.w);
+    const Lanes4 ndc = Lanes4{{clip.x, clip.y, 0, 0}} / w;
+    static_assert(slot::depth == 0 && slot::sOverW == 1 && slot::tOverW == 2 && slot::oneOverW == 3);
+    (firstFour / w).store(value);
+    // Widened before the window mapping, so ndc -1 and 1 land exactly on 0 and the frame size.
+    x = static_cast<float>((static_cast<double>(ndc.v[0]) + 1) * width * 0.5);
+    y = static_cast<float>((static_cast<double>(ndc.v[1]) + 1) * height * 0.5);
+    value[slot::normalX] = normal.x;
+    value[slot::normalY] = normal.y;
+    value[slot::normalZ] = normal.z;
+    if (slots > slot::plainCount) {
+        value[slot::colorR] = color.r;
+        value[slot::colorG] = color.g;
+        value[slot::colorB] = color.b;
+        value[slot::colorA] = color.a;
+    }
+}
+
+inline void project(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height, int slots,
+                    float& x, float& y, float* value) {
+    project(clip, Lanes4{{clip.z, vertex.s, vertex.t, 1}}, vertex.normal, color, width, height, slots, x, y, value);
+}
+
+} // namespace vertex_projection
+
+// Inline, as the vertex stage packs every vertex it transforms: called, each vertex paid for the call and for
+// its colour made in memory, which a branch then mostly left unread.
+inline void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height,
+                             int slots, float* out) {
+    vertex_projection::project(clip, vertex, color, width, height, slots, out[0], out[1], out + 2);
+}
 
 } // namespace rv
