@@ -62,7 +62,13 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // was read again for every polygon.
     const bool walkTriangles = scratch.scan.triangles && !setup.options.matchOpenGL;
     for (size_t i = 0; i < count; ++i) {
-        if (i + polygonsAhead < count) __builtin_prefetch(&polygons[static_cast<size_t>(index(i + polygonsAhead))]);
+        if (i + polygonsAhead < count) {
+            const size_t ahead = static_cast<size_t>(index(i + polygonsAhead));
+            __builtin_prefetch(&polygons[ahead]);
+            // Its rows are read first, and a band's polygons lie apart, each one's rows on a line of their own:
+            // the loop waited on them for a fifth of its time.
+            __builtin_prefetch(&rowsOf[ahead]);
+        }
         if (i + cornersAhead < count) {
             const int ahead = index(i + cornersAhead);
             prefetchCorners(polygons[static_cast<size_t>(ahead)]);
