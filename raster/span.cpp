@@ -263,7 +263,7 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
         else if (count < shortSpan)
             stepSpanScalar(stepping, count, batch, tail, colors);
         else
-            stepSpanSimd(stepping, count, batch, tail, colors);
+            queue.laneStepper()(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
         // Only the fragments nearer than what their pixels hold now wait to be shaded.
         const int kept = keepNearer(batch, tail, count, depthRow + first, {row, dsdx, dtdx}, shading.record, originOf);
@@ -349,7 +349,7 @@ template <bool one>
                    std::max(0, -columns.begin), colors);
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
-    stepSpanSimd(stepping, count, batch, tail, colors);
+    queue.laneStepper()(stepping, count, batch, tail, colors);
     const bool record = queue.spanShading().record;
     const auto originOf = [&] { return spanOrigin(y, place.pair, polygon.place); };
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
