@@ -33,6 +33,8 @@ void FragmentQueue::start(RowRange range, int frameWidth) {
     setup = nullptr;
     shading.reset();
     frame.reset();
+    // Tests choose another target between frames.
+    stepLanes = spanLaneStepper();
 }
 
 void FragmentQueue::track() {

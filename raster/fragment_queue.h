@@ -9,6 +9,7 @@
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
 #include "raster/span_shading.h"
+#include "raster/span_stepping.h"
 
 namespace rv {
 
@@ -105,6 +106,8 @@ public:
 
     // The scalar definition's storage: one fragment after the other, nothing waits.
     ShadedBatch& shadedStorage() { return shaded; }
+    // stepSpanSimd as the vector target chosen at start() runs it.
+    SpanLaneStepper laneStepper() const { return stepLanes; }
 
 private:
     // Whether the waiting fragments are shaded as a span of `material` would be:
@@ -207,6 +210,7 @@ private:
     const FrameSetup* setup = nullptr;
     std::optional<FrameView> frame;
     std::optional<SpanShading> shading;
+    SpanLaneStepper stepLanes = nullptr;
 };
 
 } // namespace rv

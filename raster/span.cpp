@@ -78,16 +78,19 @@ constexpr column_lanes::Ints firstLanes[5] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2,
 // and origin go into every place from `tail` up to the next multiple of four
 // past the span, whatever is kept: a kept fragment only moves down among them.
 // Always inlined: the compiler made a call of it once span filling around it grew.
+template <class OriginOf>
 [[gnu::always_inline]] inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths,
-                                             SpanRow span, bool record, const SpanOrigin& origin) {
+                                             SpanRow span, bool record, OriginOf originOf) {
     const Lanes4 y = Lanes4::all(span.y), dsdx = Lanes4::all(span.dsdx), dtdx = Lanes4::all(span.dtdx);
     for (int i = tail; i < tail + count; i += 4) {
         y.store(batch.y + i);
         dsdx.store(batch.dsdx + i);
         dtdx.store(batch.dtdx + i);
     }
-    if (record)
+    if (record) {
+        const SpanOrigin origin = originOf();
         for (int i = tail; i < tail + count; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
+    }
     int kept = tail;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -126,13 +129,16 @@ constexpr column_lanes::Ints firstLanes[5] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2,
 // Most short spans keep every fragment: three scalar stores for each cost more
 // than three vector stores for the span. With `fourDepths`, the four depths
 // from `depths` on lie in the frame, and the span's tests are made at once.
+template <class OriginOf>
 inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, bool fourDepths,
-                           SpanRow span, bool record, const SpanOrigin& origin) {
+                           SpanRow span, bool record, OriginOf originOf) {
     Lanes4::all(span.y).store(batch.y + tail);
     Lanes4::all(span.dsdx).store(batch.dsdx + tail);
     Lanes4::all(span.dtdx).store(batch.dtdx + tail);
-    if (record)
+    if (record) {
+        const SpanOrigin origin = originOf();
         for (int i = tail; i < tail + 4; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
+    }
     unsigned passed = 0;
     if (fourDepths)
         passed = nearerOfFour(batch, tail, depths, firstLanes[count]);
@@ -149,8 +155,9 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
 // the short spans of a model's small triangles are one fragment: every step and
 // the transpose of four fragments were half of such a span's instructions.
 // Returns where the kept fragment ends, at `tail` when it fails its test.
+template <class OriginOf>
 inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, const Edge& right, float n,
-                             int column, bool colors, float depth, float row, bool record, const SpanOrigin& origin) {
+                             int column, bool colors, float depth, float row, bool record, OriginOf originOf) {
     // Strictly nearer passes, NaN never does.
     if (!(left.value[slot::depth] < depth)) return tail;
     // Written out at compile time: a loop over the slots cost a compare and a branch for each.
@@ -165,7 +172,10 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
     batch.y[tail] = row;
     batch.dsdx[tail] = (right.value[slot::sOverW] - left.value[slot::sOverW]) / n;
     batch.dtdx[tail] = (right.value[slot::tOverW] - left.value[slot::tOverW]) / n;
-    if (record) batch.origin[tail] = {origin.span, origin.object, origin.polygon};
+    if (record) {
+        const SpanOrigin origin = originOf();
+        batch.origin[tail] = {origin.span, origin.object, origin.polygon};
+    }
     return tail + 1;
 }
 
@@ -214,6 +224,7 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
     // Counted in a local and added once per span: the counters sit behind the view's
     // pointer, and a store through it per fragment would cost one.
     long plottedCount = 0;
+    const auto originOf = [&] { return spanOrigin(y, place.pair, polygon.place); };
     const float centreY = row + 0.5f;
     auto depthsAtCentres = [&](float* z, int from, int count) {
         if (!centreDepth) return;
@@ -243,7 +254,7 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
                 frame.storePixel(first + i, y, batch.z[i], shaded.colorAt(i));
                 ++plottedCount;
                 if (shading.record)
-                    frame.keepRecord(first + i, y, shaded.recordAt(i, spanOrigin(y, place.pair, polygon.place)));
+                    frame.keepRecord(first + i, y, shaded.recordAt(i, originOf()));
             }
             continue;
         }
@@ -252,11 +263,10 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
         else if (count < shortSpan)
             stepSpanScalar(stepping, count, batch, tail, colors);
         else
-            stepSpanSimd(stepping, count, batch, tail, colors);
+            queue.laneStepper()(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
         // Only the fragments nearer than what their pixels hold now wait to be shaded.
-        const SpanOrigin origin = shading.record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
-        const int kept = keepNearer(batch, tail, count, depthRow + first, {row, dsdx, dtdx}, shading.record, origin);
+        const int kept = keepNearer(batch, tail, count, depthRow + first, {row, dsdx, dtdx}, shading.record, originOf);
         queue.commit(kept - tail, y, first, count);
     }
     if (polygon.spanBySpan) queue.flush();
@@ -295,19 +305,20 @@ template <bool one>
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
     const bool record = queue.spanShading().record;
-    const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
+    // Made only where records are kept: a zeroed origin cost every span its stores.
+    const auto originOf = [&] { return spanOrigin(y, place.pair, polygon.place); };
     const float n = static_cast<float>(columns.end - columns.begin);
     const float* const depths = frame.depthRow(y) + xFirst;
     int kept;
     if constexpr (one) {
         kept = keepFirstFragment(batch, tail, left, right, n, xFirst, colors, *depths, static_cast<float>(y), record,
-                                 origin);
+                                 originOf);
     } else {
         SpanStepping stepping;
         startSpanLanes(stepping, left, right, n, xFirst, std::max(0, -columns.begin), colors);
         stepSpanEnd(stepping, batch, tail, colors);
         const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-        kept = keepNearerShort(batch, tail, count, depths, xFirst <= frame.width() - 4, span, record, origin);
+        kept = keepNearerShort(batch, tail, count, depths, xFirst <= frame.width() - 4, span, record, originOf);
     }
     queue.commitMarked(kept - tail, y, xFirst, count, mark);
 }
@@ -338,11 +349,11 @@ template <bool one>
                    std::max(0, -columns.begin), colors);
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
-    stepSpanSimd(stepping, count, batch, tail, colors);
+    queue.laneStepper()(stepping, count, batch, tail, colors);
     const bool record = queue.spanShading().record;
-    const SpanOrigin origin = record ? spanOrigin(y, place.pair, polygon.place) : SpanOrigin{};
+    const auto originOf = [&] { return spanOrigin(y, place.pair, polygon.place); };
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, origin);
+    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, originOf);
     queue.commit(kept - tail, y, xFirst, count);
 }
 

@@ -14,15 +14,19 @@ class FrameView;
 class Scene;
 struct Material;
 
-// Fragments shaded in one call. A multiple of the widest lane count Highway has
-// here (16 floats with AVX-512, though the lanes use at most 8: vector_lanes-inl.h),
-// so vector code never needs a partial group; small enough that a batch and its
-// results stay in the first-level cache.
+// Fragments shaded in one call. A multiple of the widest lane count the vector
+// code uses (8 floats, on AVX-512 too: vector_lanes-inl.h), so vector code never
+// needs a partial group; small enough that a batch and its results stay in the
+// first-level cache.
 constexpr int shadingBatch = 128;
-constexpr int widestLanes = 16;
+// As wide as the widest vector the shading, stepping or plotting reads or writes:
+// padding a batch to 16 copied up to 15 fragments that no group of 8 reads.
+constexpr int widestLanes = 8;
 // A batch's room for fragments: span stepping writes whole vectors, up to the
-// next multiple of widestLanes past the last fragment of a full batch.
-constexpr int batchRoom = shadingBatch + widestLanes;
+// next multiple of widestLanes past the last fragment of a full batch. Rounded up
+// to whole cache lines, 16 floats: the arrays then lie back to back, as span
+// stepping reaches each at a fixed distance from the first (span_stepping.h).
+constexpr int batchRoom = (shadingBatch + widestLanes + 15) / 16 * 16;
 
 // What a fragment takes from its span: its row and the per-column steps of s/w and t/w.
 struct SpanRow {

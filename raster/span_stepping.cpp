@@ -9,6 +9,7 @@
 #if HWY_ONCE
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace rv {
@@ -64,6 +65,16 @@ HWY_EXPORT(StepSpan);
 
 void stepSpanSimd(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors) {
     HWY_DYNAMIC_DISPATCH(StepSpan)(stepping, count, batch, tail, colors);
+}
+
+SpanLaneStepper spanLaneStepper() {
+    const auto& table = HWY_DISPATCH_TABLE(StepSpan);
+    if constexpr (std::size(table) == 1) return table[0];
+    // As the dispatch's first call does: an entry chosen before then would be
+    // the one that chooses, on every call.
+    hwy::ChosenTarget& chosen = hwy::GetChosenTarget();
+    if (!chosen.IsInitialized()) chosen.Update(hwy::SupportedTargets());
+    return table[chosen.GetIndex()];
 }
 
 } // namespace rv

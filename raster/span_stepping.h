@@ -202,5 +202,10 @@ static_assert(shortSpan <= 4 && batchRoom - shadingBatch >= 4, "a short span's f
 // once, turned into the per-value arrays by an in-register transpose. Fewer
 // than shortSpan fragments are stepped by the scalar code.
 void stepSpanSimd(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors = false);
+// stepSpanSimd of the target chosen now, found once: the dispatch asks the
+// vector library for its choice through a call of its own each time, a tenth of
+// what stepping a span in lanes cost. Ask again after the choice may change.
+using SpanLaneStepper = void (*)(SpanStepping& stepping, int count, FragmentBatch& batch, int tail, bool colors);
+SpanLaneStepper spanLaneStepper();
 
 } // namespace rv
