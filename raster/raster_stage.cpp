@@ -1,5 +1,7 @@
 #include "raster/raster_stage.h"
 
+#include <optional>
+
 #include "raster/band_carry.h"
 #include "raster/band_starts.h"
 #include "raster/triangle_walk.h"
@@ -61,6 +63,11 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // scratch and set-up that each walk may change for all the compiler knows, it
     // was read again for every polygon.
     const bool walkTriangles = scratch.scan.triangles && !setup.options.matchOpenGL;
+    // What the triangle walk's spans share, made again only where the object, and with it the material,
+    // changes, the polygon's place set for each: made by every triangle's walk, its copy of the view and
+    // its look at the options cost the engine's frame over one per cent of its instructions.
+    std::optional<PolygonSpans> shared;
+    size_t sharedObject = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) {
             const size_t ahead = static_cast<size_t>(index(i + polygonsAhead));
@@ -91,9 +98,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         std::vector<Edge>* const carry = handsOn ? carryEdges : nullptr;
         // One the triangle walk turns down takes the general walk (scanPolygon tries
         // the triangle walk again, which changes nothing).
-        if (polygon.outline.count != 3 || !walkTriangles ||
-            !scanTriangle(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan.planes,
-                          resume, carry))
+        bool walked = false;
+        if (polygon.outline.count == 3 && walkTriangles) {
+            if (!shared || sharedObject != object) {
+                shared.emplace(setup, queued, stage.material(o), PolygonPlace{o, p}, scratch.scan.planes);
+                sharedObject = object;
+            }
+            shared->place = {o, p};
+            walked = scanTriangle(polygon.outline, *shared, rows, resume, carry);
+        }
+        if (!walked)
             scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume, carry);
         if (handsOn) carryOut->handOn(p);
     }
