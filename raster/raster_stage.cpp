@@ -1,5 +1,6 @@
 #include "raster/raster_stage.h"
 
+#include <cstddef>
 #include <optional>
 
 #include "raster/band_carry.h"
@@ -18,6 +19,8 @@ bool meets(RowRange a, RowRange b) { return a.begin < b.end && b.begin < a.end; 
 // than setting up its edges.
 constexpr size_t polygonsAhead = 16;
 constexpr size_t cornersAhead = 8;
+// How far ahead a polygon's shared vertices are asked for, once its index, asked for at cornersAhead, is there.
+constexpr size_t verticesAhead = 4;
 
 void prefetchCorners(const ScreenPolygon& polygon) {
     // A polygon that shares its vertices names them in its index: the vertices
@@ -80,6 +83,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             const int ahead = index(i + cornersAhead);
             prefetchCorners(polygons[static_cast<size_t>(ahead)]);
             prefetchResume(resumeOf(ahead));
+        }
+        if (i + verticesAhead < count) {
+            // The vertices its corners share with others, found through its index: they lie wherever the
+            // vertex stage put them, and the walk's first look at its corners waited on them. Written out
+            // here: as a function like prefetchCorners, the built loop had no call and no prefetch of them.
+            const Outline& outline = polygons[static_cast<size_t>(index(i + verticesAhead))].outline;
+            if (outline.index && outline.count >= 3) {
+                const std::size_t size = static_cast<std::size_t>(packedSize(outline.slots));
+                for (int k = 0; k < 3; ++k) __builtin_prefetch(outline.vertices + outline.index[k] * size);
+            }
         }
         const int p = index(i);
         // Its rows first: a polygon that misses the band needs no more of it.
