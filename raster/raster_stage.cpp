@@ -1,5 +1,8 @@
 #include "raster/raster_stage.h"
 
+#include <cstddef>
+#include <optional>
+
 #include "raster/band_carry.h"
 #include "raster/band_starts.h"
 #include "raster/triangle_walk.h"
@@ -16,6 +19,8 @@ bool meets(RowRange a, RowRange b) { return a.begin < b.end && b.begin < a.end; 
 // than setting up its edges.
 constexpr size_t polygonsAhead = 16;
 constexpr size_t cornersAhead = 8;
+// How far ahead a polygon's shared vertices are asked for, once its index, asked for at cornersAhead, is there.
+constexpr size_t verticesAhead = 4;
 
 void prefetchCorners(const ScreenPolygon& polygon) {
     // A polygon that shares its vertices names them in its index: the vertices
@@ -61,6 +66,11 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // scratch and set-up that each walk may change for all the compiler knows, it
     // was read again for every polygon.
     const bool walkTriangles = scratch.scan.triangles && !setup.options.matchOpenGL;
+    // What the triangle walk's spans share, made again only where the object, and with it the material,
+    // changes, the polygon's place set for each: made by every triangle's walk, its copy of the view and
+    // its look at the options cost the engine's frame over one per cent of its instructions.
+    std::optional<PolygonSpans> shared;
+    size_t sharedObject = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i + polygonsAhead < count) {
             const size_t ahead = static_cast<size_t>(index(i + polygonsAhead));
@@ -73,6 +83,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             const int ahead = index(i + cornersAhead);
             prefetchCorners(polygons[static_cast<size_t>(ahead)]);
             prefetchResume(resumeOf(ahead));
+        }
+        if (i + verticesAhead < count) {
+            // The vertices its corners share with others, found through its index: they lie wherever the
+            // vertex stage put them, and the walk's first look at its corners waited on them. Written out
+            // here: as a function like prefetchCorners, the built loop had no call and no prefetch of them.
+            const Outline& outline = polygons[static_cast<size_t>(index(i + verticesAhead))].outline;
+            if (outline.index && outline.count >= 3) {
+                const std::size_t size = static_cast<std::size_t>(packedSize(outline.slots));
+                for (int k = 0; k < 3; ++k) __builtin_prefetch(outline.vertices + outline.index[k] * size);
+            }
         }
         const int p = index(i);
         // Its rows first: a polygon that misses the band needs no more of it.
@@ -91,9 +111,16 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         std::vector<Edge>* const carry = handsOn ? carryEdges : nullptr;
         // One the triangle walk turns down takes the general walk (scanPolygon tries
         // the triangle walk again, which changes nothing).
-        if (polygon.outline.count != 3 || !walkTriangles ||
-            !scanTriangle(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan.planes,
-                          resume, carry))
+        bool walked = false;
+        if (polygon.outline.count == 3 && walkTriangles) {
+            if (!shared || sharedObject != object) {
+                shared.emplace(setup, queued, stage.material(o), PolygonPlace{o, p}, scratch.scan.planes);
+                sharedObject = object;
+            }
+            shared->place = {o, p};
+            walked = scanTriangle(polygon.outline, *shared, rows, resume, carry);
+        }
+        if (!walked)
             scanPolygon(polygon.outline, setup, queued, stage.material(o), rows, {o, p}, scratch.scan, resume, carry);
         if (handsOn) carryOut->handOn(p);
     }

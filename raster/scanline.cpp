@@ -126,14 +126,12 @@ template <class Sides> int startWalk(const Sides& sides, int end, ScanScratch& s
 namespace {
 
 template <class Sides>
-void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& frame, const ShadedMaterial& material,
-               RowRange rows, PolygonPlace place, const ScreenGradients& gradients, ScanScratch& scratch,
+void scanSides(const Sides& sides, const PolygonSpans& polygon, RowRange rows, ScanScratch& scratch,
                const ScanResume* resume, std::vector<Edge>* carry = nullptr) {
-    const int end = std::min(rows.end, frame.height());
+    const int end = std::min(rows.end, polygon.frame.height());
     if (rows.begin >= end) return;
     const int stop = startWalk(sides, end, scratch, resume);
     ActiveEdgeList& list = scratch.list;
-    const PolygonSpans polygon(setup, frame, material, place, gradients);
     // Rows below `rows` are advanced too, only not filled: a jump straight to the first row would
     // round the edges' values differently, and their order on it depends on every re-sort before.
     for (int r = list.row + 1; r < stop; ++r) {
@@ -155,7 +153,8 @@ void scanSides(const Sides& sides, const FrameSetup& setup, const FrameView& fra
 void scanPolygon(std::span<const Edge> edges, const FrameSetup& setup, const FrameView& frame,
                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, ScanScratch& scratch,
                  const ScanResume* resume) {
-    scanSides(GivenEdges{edges}, setup, frame, material, rows, place, {}, scratch, resume);
+    const ScreenGradients none{};
+    scanSides(GivenEdges{edges}, PolygonSpans(setup, frame, material, place, none), rows, scratch, resume);
 }
 
 void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
@@ -163,10 +162,9 @@ void scanPolygon(const Outline& outline, const FrameSetup& setup, const FrameVie
                  const ScanResume* resume, std::vector<Edge>* carry) {
     // Only the "as OpenGL" shading reads the polygon's planes.
     if (setup.options.matchOpenGL) scratch.planes = outlineGradients(outline);
-    if (outline.count == 3 && scratch.triangles &&
-        scanTriangle(outline, setup, frame, material, rows, place, scratch.planes, resume, carry))
-        return;
-    scanSides(OutlineEdges{outline}, setup, frame, material, rows, place, scratch.planes, scratch, resume, carry);
+    const PolygonSpans polygon(setup, frame, material, place, scratch.planes);
+    if (outline.count == 3 && scratch.triangles && scanTriangle(outline, polygon, rows, resume, carry)) return;
+    scanSides(OutlineEdges{outline}, polygon, rows, scratch, resume, carry);
 }
 
 void walkPolygon(const Outline& outline, int height, std::span<const int> resumeRows, ScanScratch& scratch,

@@ -106,6 +106,11 @@ void fillVisibleColumns(const PolygonSpans& polygon, SpanPlace place, const Edge
     const int count = std::min(columns.end, frame.width()) - columns.begin;
     const float a = left.value[slot::depth], b = right.value[slot::depth];
     const float* const depths = frame.depthRow(place.row) + columns.begin;
+    // The next row's depths at the same columns, which the walk's next span most likely reads: a row of
+    // the depth buffer lies a line apart from the one before, and the test waited on its load.
+    // As an address, not a pointer, as past the last row it points beyond the buffer (a prefetch never faults).
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(depths) +
+                                                     static_cast<std::uintptr_t>(frame.width()) * sizeof(float)));
     // Four (or eight) depths from the span's first column on lie in its row but near the row's end.
     const int visible = n <= fourLaneColumns && columns.begin <= frame.width() - fourLaneColumns
                             ? shortVisibleColumnsOfFour(a, b, n, depths, count)

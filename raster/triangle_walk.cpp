@@ -72,9 +72,10 @@ struct ActiveSides {
 // `end`, calling row(r, edges, count) with the active sides in x order once
 // row r's steps, joins and dropped ends are done, for every r >= from.
 // With `carry`, the active sides after the last row walked are appended there.
+// Always inlined: scanTriangle, left calling it, paid a second entry and exit for every triangle.
 template <class Row>
-bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* resume, const Row& row,
-                  std::vector<Edge>* carry = nullptr) {
+[[gnu::always_inline]] inline bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* resume,
+                                                const Row& row, std::vector<Edge>* carry = nullptr) {
     if (resume && resume->active.size() > 3) return false;
     if (from >= end) return true;
 
@@ -218,13 +219,11 @@ bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* r
 
 } // namespace
 
-bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
-                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
-                  const ScanResume* resume, std::vector<Edge>* carry) {
-    const PolygonSpans polygon(setup, frame, material, place, gradients);
+bool scanTriangle(const Outline& outline, const PolygonSpans& polygon, RowRange rows, const ScanResume* resume,
+                  std::vector<Edge>* carry) {
     // Inlined in the walk however large the hidden span's test makes it: called, it
     // saved and restored the walk's registers on every row.
-    return walkTriangle(outline, std::min(rows.end, frame.height()), rows.begin, resume,
+    return walkTriangle(outline, std::min(rows.end, polygon.frame.height()), rows.begin, resume,
                         [&](int r, Edge* const* active, size_t count) __attribute__((always_inline)) {
                             for (size_t i = 1; i < count; i += 2) {
                                 const Edge &left = *active[i - 1], &right = *active[i];

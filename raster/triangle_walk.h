@@ -7,6 +7,7 @@
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
 #include "raster/scanline.h"
+#include "raster/span.h"
 #include "raster/texture_gradients.h"
 
 namespace rv {
@@ -20,9 +21,11 @@ namespace rv {
 // or a link that leaves the three corners.
 // With `carry`, the sides as the walk leaves them after its last row are appended
 // there, as scanPolygon's general walk appends its active edges.
-bool scanTriangle(const Outline& outline, const FrameSetup& setup, const FrameView& frame,
-                  const ShadedMaterial& material, RowRange rows, PolygonPlace place, const ScreenGradients& gradients,
-                  const ScanResume* resume, std::vector<Edge>* carry = nullptr);
+// `polygon` is the polygon's own, made by the caller: made here, it was a copy of
+// the frame's view and a look at the options for every triangle, where a band's
+// polygons of one object share all of it but their place.
+bool scanTriangle(const Outline& outline, const PolygonSpans& polygon, RowRange rows, const ScanResume* resume,
+                  std::vector<Edge>* carry = nullptr);
 
 // walkPolygon for a three-edge outline: the same sides, in the same order and
 // with the same bits, as the general walk keeps them before each resume row,

@@ -2,8 +2,10 @@
 // computed for the fragment a pixel shows, and keeping them changes nothing else.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "raster/band_renderer.h"
@@ -172,6 +174,53 @@ TEST(FrameRecords, ChangeNothingAndAreTheSameOnEveryThreadCountAndTarget) {
             expectSameBits(scalar, draw(scene, 1, true), std::string(view.name) + ": " + targetName(target));
         }
         EXPECT_GT(plain.stats.fragmentsPlotted, 0) << view.name;
+    }
+}
+
+// Objects side by side on the same rows, each of its own material: every pixel
+// shows its own object's colour and names its own object and polygon, however
+// many objects a band's walk goes through. A band that kept one object's
+// material or place for the next painted and named the neighbour wrongly.
+TEST(FrameRecords, ObjectsSideBySideKeepTheirOwnMaterialAndPlace) {
+    constexpr int width = 96, height = 64, objects = 3;
+    const Color diffuse[objects] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.25f, 0.5f, 1, 1}};
+    Scene scene = flatScene();
+    scene.simd = false;
+    // Object k: a square of two triangles over columns [16 + 28 k, 36 + 28 k) and rows [8, 56).
+    const auto ndcX = [&](int column) { return 2.0f * static_cast<float>(column) / width - 1; };
+    const auto ndcY = [&](int row) { return 2.0f * static_cast<float>(row) / height - 1; };
+    for (int k = 0; k < objects; ++k) {
+        scene.setMaterial(diffuse[k], {0, 0, 0, 1}, 0);
+        scene.beginObject();
+        const float x0 = ndcX(16 + 28 * k), x1 = ndcX(36 + 28 * k), y0 = ndcY(8), y1 = ndcY(56);
+        using Corner = std::pair<float, float>;
+        for (const std::array<Corner, 3>& triangle : {std::array<Corner, 3>{{{x0, y0}, {x1, y0}, {x1, y1}}},
+                                                       std::array<Corner, 3>{{{x0, y0}, {x1, y1}, {x0, y1}}}}) {
+            scene.beginPolygon();
+            scene.setNormal(0, 0, 1);
+            for (const auto& [x, y] : triangle) scene.addVertex(x, y, 0.5f);
+        }
+    }
+    for (const int threads : {1, 3}) {
+        FrameBuffer frame;
+        frame.resize(width, height);
+        BandRenderer(threads).draw(scene, frame, {.colors = true, .records = true});
+        int seen[2 * objects] = {};
+        for (int k = 0; k < objects; ++k)
+            for (int y = 10; y < 54; ++y)
+                for (int x = 18 + 28 * k; x < 34 + 28 * k; ++x) {
+                    const size_t i = static_cast<size_t>(y) * width + x;
+                    const InspectionRecord& r = frame.records()[i];
+                    ASSERT_EQ(r.object, k) << threads << " threads, pixel " << x << ", " << y;
+                    ASSERT_TRUE(r.polygon == 2 * k || r.polygon == 2 * k + 1)
+                        << threads << " threads, pixel " << x << ", " << y << ": polygon " << r.polygon;
+                    ++seen[r.polygon];
+                    const float* rgb = frame.colors() + 3 * i;
+                    ASSERT_EQ((std::array{rgb[0], rgb[1], rgb[2]}),
+                              (std::array{diffuse[k].r, diffuse[k].g, diffuse[k].b}))
+                        << threads << " threads, pixel " << x << ", " << y;
+                }
+        for (int p = 0; p < 2 * objects; ++p) EXPECT_GT(seen[p], 0) << threads << " threads, polygon " << p;
     }
 }
 
