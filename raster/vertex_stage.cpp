@@ -144,13 +144,35 @@ void VertexStage::run(const FrameSetup& setup, BandWorkers* workers) {
         return;
     }
     // A shared vertex is packed by the polygon of its first corner, on whichever thread: the others read it
-    // only after every chunk is done.
+    // only once it is packed, after every chunk is done (on one thread, often sooner).
     outsideIn.assign(needed, 0);
-    parallelForChunks(count, polygonsPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
+    size_t finished = 0;
+    if (workers && needed > 1) {
+        parallelForChunks(count, polygonsPerChunk, workers,
+                          [&](size_t chunk, size_t begin, size_t end) { runChunk(setup, toClip, chunk, begin, end); });
+    } else {
+        // On one thread a chunk is finished as soon as it has run, its outlines, index and vertices' rows still
+        // in the cache (finished after every chunk, they came from memory again: a tenth of finishChunk's time
+        // on the engine), for as long as every vertex its polygons name is packed by then. So it is while each
+        // sharing object's polygons so far, from its first, take its corners one after the other (runChunk
+        // tells): a vertex's first corner comes at or before each of its corners, so it lies in a polygon
+        // already run. Whether a vertex packed so far lies outside a plane then stands for any at all.
+        sharedOutside = false;
+        for (size_t chunk = 0; chunk < needed; ++chunk) {
+            const size_t begin = chunk * polygonsPerChunk, end = std::min(count, begin + polygonsPerChunk);
+            runChunk(setup, toClip, chunk, begin, end);
+            sharedOutside = sharedOutside || outsideIn[chunk];
+            if (finished < chunk || !chunks[chunk].laidInOrder) continue;
+            finishChunk(setup, toClip, chunk, begin, end);
+            ++finished;
+        }
+    }
     sharedOutside = std::find(outsideIn.begin(), outsideIn.end(), 1) != outsideIn.end();
-    parallelForChunks(count, polygonsPerChunk, workers,
-                      [&](size_t chunk, size_t begin, size_t end) { finishChunk(setup, toClip, chunk, begin, end); });
+    parallelForChunks(count - std::min(count, finished * polygonsPerChunk), polygonsPerChunk, workers,
+                      [&](size_t chunk, size_t begin, size_t end) {
+                          const size_t skipped = finished * polygonsPerChunk;
+                          finishChunk(setup, toClip, finished + chunk, skipped + begin, skipped + end);
+                      });
 }
 
 int VertexStage::objectOf(int polygon) const {
@@ -223,6 +245,7 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         c.vertexAt.resize(end - begin);
         c.linkAt.resize(end - begin);
     }
+    bool laidInOrder = true;
     // Object by object, so that what an object's polygons have in common is looked up once, not per polygon.
     const size_t firstObject = static_cast<size_t>(objectOf(static_cast<int>(begin)));
     const size_t objects = objectStart.size() - 1;
@@ -277,9 +300,13 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         float* const packed = sharedVertices.data() + sharedFloatStart[object];
         std::uint8_t* const inside = sharedInside.data() + base;
         RowAndX* const rowAndX = sharedRowAndX.data() + base;
+        // Where the next polygon starts if the object's polygons so far take its corners in order from the first.
+        size_t laidTo = from == start ? 0 : polygons[from - start - 1].first + polygons[from - start - 1].count;
         for (size_t p = from; p < to; ++p) {
             const Polygon& range = polygons[p - start];
             prefetchAhead(range);
+            laidInOrder = laidInOrder && range.first == laidTo;
+            laidTo = range.first + range.count;
             const std::uint32_t* const index = numbers.index.data() + range.first;
             for (size_t k = 0; k < range.count; ++k) {
                 const size_t corner = range.first + k, vertex = index[k];
@@ -302,6 +329,7 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
             for (size_t k = 0; k < range.count; ++k) c.links.push_back(polygon[k].prev);
         }
     });
+    c.laidInOrder = laidInOrder;
 }
 
 void VertexStage::packOwn(const FrameSetup& setup, const ClipTransform& toClip, Chunk& c, size_t chunkBegin,

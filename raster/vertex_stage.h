@@ -87,6 +87,9 @@ private:
         // `vertices` and `links`, when it keeps them there (otherwise they follow in the polygons' order).
         std::vector<size_t> vertexAt;
         std::vector<size_t> linkAt;
+        // Whether each sharing object's polygons of the chunk start where the object's polygon before ends (the
+        // first at its first corner).
+        bool laidInOrder = true;
     };
     // Which corners of a sharing object are one vertex, made from its `sameAs` table and kept from frame to
     // frame with the table it was made from: the table seldom changes, and numbering it again every frame read

@@ -160,6 +160,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SharingCase{"asOpenGL", startSpin, startTilt, startZoom, true, true, true}),
     [](const ::testing::TestParamInfo<SharingCase>& info) { return std::string(info.param.name); });
 
+// A vertex is packed by the polygon of its first corner; one thread finishes each chunk of polygons as soon as
+// it has run, where every vertex its polygons name is packed by then. Polygons listed in another order than
+// their corners (reversed, or with the first moved to the end) name vertices that a later chunk packs: a renderer
+// that drew another view before must not find their rows from that view's vertices, which can keep a polygon
+// from the bands it reaches.
+TEST(SharedCorners, PolygonsListedOutOfTheirCornersOrderWaitForEveryVertex) {
+    using Reorder = std::function<void(std::vector<Polygon>&)>;
+    struct Case {
+        const char* name;
+        Reorder reorder;
+    };
+    const Case cases[] = {
+        {"as built", [](std::vector<Polygon>&) {}},
+        {"reversed", [](std::vector<Polygon>& p) { std::reverse(p.begin(), p.end()); }},
+        {"first moved to the end",
+         [](std::vector<Polygon>& p) {
+             if (!p.empty()) std::rotate(p.begin(), p.begin() + 1, p.end());
+         }},
+    };
+    for (const Case& c : cases)
+        for (const float zoom : {startZoom, 9.9f}) {
+            const auto build = [&](Scene& scene) {
+                buildMixedScene(scene, true);
+                for (SceneObject& object : scene.objects) c.reorder(object.polygons);
+                scene.simd = false;
+            };
+            Scene scene;
+            build(scene);
+            dropSharing(scene);
+            setupView(scene, startSpin, startTilt, zoom, width, height);
+            const Outcome apart = draw(scene, 1);
+            Scene shared;
+            build(shared);
+            for (const int threads : {1, 2}) {
+                BandRenderer kept(threads);
+                FrameBuffer frame;
+                frame.resize(width, height);
+                setupView(shared, startSpin + 150, -20, 2, width, height);
+                kept.draw(shared, frame, {.colors = true, .records = true});
+                setupView(shared, startSpin, startTilt, zoom, width, height);
+                kept.draw(shared, frame, {.colors = true, .records = true});
+                const size_t n = static_cast<size_t>(width) * height;
+                expectSameOutcome(apart,
+                                  {{frame.colors(), frame.colors() + n * 3}, {frame.depth(), frame.depth() + n},
+                                   frame.stats, {frame.records(), frame.records() + n}},
+                                  std::string(c.name) + ", zoom " + std::to_string(zoom) + ", " +
+                                      std::to_string(threads) + " threads");
+            }
+        }
+}
+
 // The polygons of a sharing object refer to its shared vertices, except those cut by a plane, which own theirs;
 // a scene that stops sharing (or shades as OpenGL does) owns every one. Catches sharing that silently stops.
 TEST(SharedCorners, OnlyCutPolygonsKeepVerticesOfTheirOwn) {
