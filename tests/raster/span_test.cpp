@@ -388,6 +388,47 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
     EXPECT_FALSE(shortVisibilityFits(0, 0));
 }
 
+// flatScene with one light and a shiny material, its object begun: every
+// fragment lit, so a value a span gets wrong shows in its colour.
+Scene litFlatScene() {
+    Scene scene = flatScene();
+    scene.ambient = {0.2f, 0.2f, 0.2f, 1};
+    scene.addLight({0.3f, 0.5f, 2}, {1, 1, 1, 1});
+    scene.setMaterial({0.8f, 0.6f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, 20);
+    scene.beginObject();
+    return scene;
+}
+
+// The scene drawn in vector lanes on every target, on one and two threads in
+// bands of `bandRows`, must give `scalar` (its frame with scene.simd off); a
+// failure writes the scalar picture with the differing pixels in red.
+void expectVectorFramesAsScalar(Scene& scene, const Drawn& scalar, int width, int height, int bandRows,
+                                const char* pictureName) {
+    scene.simd = true;
+    for (const std::int64_t target : simdTargets()) {
+        const TargetChoice choice(target);
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads");
+            BandRenderer renderer(threads, bandRows);
+            const Drawn drawn = drawInBands(scene, width, height, renderer);
+            expectSame(scalar, drawn, width);
+            if (!::testing::Test::HasFailure()) continue;
+            MemoryImage picture(width, height);
+            std::vector<bool> marked(drawn.depth.size());
+            picture.beginSpan();
+            for (size_t i = 0; i < marked.size(); ++i) {
+                marked[i] = !sameBits(drawn.depth[i], scalar.depth[i]) || drawn.colors[i * 3] != scalar.colors[i * 3] ||
+                            drawn.colors[i * 3 + 1] != scalar.colors[i * 3 + 1] ||
+                            drawn.colors[i * 3 + 2] != scalar.colors[i * 3 + 2];
+                picture.plot(static_cast<int>(i % width), static_cast<int>(i / width),
+                             {scalar.colors[i * 3], scalar.colors[i * 3 + 1], scalar.colors[i * 3 + 2], 1});
+            }
+            picture.endSpan();
+            FAIL() << "differing pixels in red: " << writeDiffPicture(pictureName, picture, marked);
+        }
+    }
+}
+
 // Disjoint strips three columns wide, all of one material and lit: their spans
 // of one to three fragments fill the queue's batch again and again, without a
 // shared pixel to flush it early, and a span that no longer fits the batch's
@@ -395,11 +436,7 @@ TEST(ShortSpanVisibility, CountsUpToTheLastFragmentThatPasses) {
 // band or several, the frame must be the scalar one's.
 TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
     constexpr int width = 64, height = 64;
-    Scene scene = flatScene();
-    scene.ambient = {0.2f, 0.2f, 0.2f, 1};
-    scene.addLight({0.3f, 0.5f, 2}, {1, 1, 1, 1});
-    scene.setMaterial({0.8f, 0.6f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, 20);
-    scene.beginObject();
+    Scene scene = litFlatScene();
     auto at = [&](float x, float y, float z) {
         scene.addVertex(x / (width / 2.0f) - 1, y / (height / 2.0f) - 1, z);
     };
@@ -420,30 +457,7 @@ TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
     scene.simd = false;
     const Drawn scalar = drawPlain(scene, width, height);
     ASSERT_GT(scalar.stats.fragmentsPlotted, 3 * shadingBatch);
-    scene.simd = true;
-    for (const std::int64_t target : simdTargets()) {
-        const TargetChoice choice(target);
-        for (const int threads : {1, 2}) {
-            SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads");
-            BandRenderer renderer(threads, 16);
-            const Drawn drawn = drawInBands(scene, width, height, renderer);
-            expectSame(scalar, drawn, width);
-            if (!::testing::Test::HasFailure()) continue;
-            // The scalar picture with the differing pixels in red.
-            MemoryImage picture(width, height);
-            std::vector<bool> marked(drawn.depth.size());
-            picture.beginSpan();
-            for (size_t i = 0; i < marked.size(); ++i) {
-                marked[i] = !sameBits(drawn.depth[i], scalar.depth[i]) || drawn.colors[i * 3] != scalar.colors[i * 3] ||
-                            drawn.colors[i * 3 + 1] != scalar.colors[i * 3 + 1] ||
-                            drawn.colors[i * 3 + 2] != scalar.colors[i * 3 + 2];
-                picture.plot(static_cast<int>(i % width), static_cast<int>(i / width),
-                             {scalar.colors[i * 3], scalar.colors[i * 3 + 1], scalar.colors[i * 3 + 2], 1});
-            }
-            picture.endSpan();
-            FAIL() << "differing pixels in red: " << writeDiffPicture("short_spans", picture, marked);
-        }
-    }
+    expectVectorFramesAsScalar(scene, scalar, width, height, 16, "short_spans");
 }
 
 // Triangles across the frame's left side, each leaving its rows one to four
@@ -454,11 +468,7 @@ TEST(ShortSpans, FillBatchesAsTheScalarFrame) {
 // be the scalar one's on every target.
 TEST(ShortSpans, CutByTheLeftSideGiveTheScalarFrame) {
     constexpr int width = 16, height = 40;
-    Scene scene = flatScene();
-    scene.ambient = {0.2f, 0.2f, 0.2f, 1};
-    scene.addLight({0.3f, 0.5f, 2}, {1, 1, 1, 1});
-    scene.setMaterial({0.8f, 0.6f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, 20);
-    scene.beginObject();
+    Scene scene = litFlatScene();
     auto at = [&](float x, float y, float z) {
         scene.setNormal(0.05f * x, 0.02f * y, 1);
         scene.addVertex(x / (width / 2.0f) - 1, y / (height / 2.0f) - 1, z);
@@ -476,15 +486,7 @@ TEST(ShortSpans, CutByTheLeftSideGiveTheScalarFrame) {
     scene.simd = false;
     const Drawn scalar = drawPlain(scene, width, height);
     ASSERT_GT(scalar.stats.fragmentsPlotted, 30);
-    scene.simd = true;
-    for (const std::int64_t target : simdTargets()) {
-        const TargetChoice choice(target);
-        for (const int threads : {1, 2}) {
-            SCOPED_TRACE(targetName(target) + ", " + std::to_string(threads) + " threads");
-            BandRenderer renderer(threads, 8);
-            expectSame(scalar, drawInBands(scene, width, height, renderer), width);
-        }
-    }
+    expectVectorFramesAsScalar(scene, scalar, width, height, 8, "short_spans_cut");
 }
 
 // Thin triangles behind a wall, through it and before it, one to nine columns
