@@ -55,10 +55,11 @@ HWY_INLINE hn::Vec<D> laneByLane(D d, hn::Mask<D> which, hn::Vec<D> a, hn::Vec<D
 // slowed all the rest of the frame's work around the batches, as a core
 // lowers its clock for such arithmetic: the triangle walk's unchanged scalar
 // code took 5 to 7 % longer beside 16-lane shading than beside 8-lane, and the
-// whole frame ran slower than with AVX2. Nor does the shading, bound by its
-// divisions and square roots, gain per lane from 16 lanes. In 256 bits the
-// AVX-512 target keeps what it adds: broadcasts folded into the arithmetic
-// and twice the registers.
+// whole frame ran slower than with AVX2. Nor does the untextured shading,
+// bound by its divisions and square roots, gain per lane from 16 lanes. In
+// 256 bits the AVX-512 target keeps what it adds: broadcasts folded into the
+// arithmetic and twice the registers. The price: the textured square filling
+// the frame, nearly all shading, draws about 6 % slower than in 16 lanes.
 using DF = hn::CappedTag<float, 8>;
 using DI = hn::RebindToSigned<DF>;
 // Half the float lanes, and as many doubles: a float vector widens into two of these.
