@@ -135,12 +135,14 @@ inline bool spanColumns(const Edge& left, const Edge& right, int& start, int& en
     if ((__builtin_fabsf(left.x) < limit) & (__builtin_fabsf(right.x) < limit)) {
         start = static_cast<int>(static_cast<double>(left.x) + 0.5);
         end = static_cast<int>(static_cast<double>(right.x) + 0.5);
-        return start != end;
+    } else if (std::isnan(left.x) || std::isnan(right.x)) {
+        // Edges through the eye plane can reach a row with x = inf - inf: no span.
+        start = end = 0;
+    } else {
+        start = spanColumn(left.x);
+        end = spanColumn(right.x);
     }
-    // Edges through the eye plane can reach a row with x = inf - inf.
-    if (std::isnan(left.x) || std::isnan(right.x)) return false;
-    start = spanColumn(left.x);
-    end = spanColumn(right.x);
+    // One compare for every way in: each way's own, merged, came to a flag set and tested again.
     return start != end;
 }
 
