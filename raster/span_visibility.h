@@ -97,13 +97,20 @@ inline int shortVisibleColumns(float left, float right, int columns, const float
 namespace column_lanes {
 using Floats = float __attribute__((vector_size(16)));
 using Ints = std::int32_t __attribute__((vector_size(16)));
-// How many columns come before the last passing one, from each lane's column
-// bit where its test passed (lanes hold distinct bits).
-inline int visibleOf(Ints passed) {
+// Bit i set where lane i of a comparison's result is (all ones). One
+// instruction on x86-64, where folding the lanes' bits together took five.
+inline unsigned laneBits(Ints passed) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Floats>(passed)));
+#else
+    passed &= Ints{1, 2, 4, 8};
     passed |= __builtin_shufflevector(passed, passed, 2, 3, 0, 1);
     passed |= __builtin_shufflevector(passed, passed, 1, 0, 3, 2);
-    return std::bit_width(static_cast<std::uint32_t>(passed[0]));
+    return static_cast<unsigned>(passed[0]);
+#endif
 }
+// The bits of a span's first `count` columns: those past are not the span's.
+inline constexpr unsigned firstColumns[exactVisibilityColumns + 1] = {0, 1, 3, 7, 15, 31, 63, 127, 255};
 } // namespace column_lanes
 
 // shortVisibleColumns for a span of at most fourLaneColumns columns, where all
@@ -112,18 +119,15 @@ inline int visibleOf(Ints passed) {
 // width nor any one test is a branch.
 inline int shortVisibleColumnsOfFour(float left, float right, int columns, const float* depthRow, int count) {
     static_assert(fourLaneColumns == 4, "one lane per column");
-    using column_lanes::Floats, column_lanes::Ints;
+    using column_lanes::Floats;
     const float step = shortSpanStep(right - left, columns);
     const float z1 = left + step;
     const float z2 = z1 + step;
     const float z3 = z2 + step;
     Floats depths;
     std::memcpy(&depths, depthRow, sizeof depths);
-    // Each column's bit, for the first `count` columns: those past are not the span's.
-    static constexpr Ints columnBits[fourLaneColumns + 1] = {
-        {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
-    // Strictly nearer passes, NaN never does.
-    return column_lanes::visibleOf((Floats{left, z1, z2, z3} < depths) & columnBits[count]);
+    // Strictly nearer passes, NaN never does. How many columns come before the last passing one.
+    return std::bit_width(column_lanes::laneBits(Floats{left, z1, z2, z3} < depths) & column_lanes::firstColumns[count]);
 }
 
 // shortVisibleColumnsOfFour for a span of at most exactVisibilityColumns
@@ -135,7 +139,7 @@ inline int shortVisibleColumnsOfEight(float left, float right, int columns, cons
     static_assert(exactVisibilityColumns == 8, "one lane per column");
     // Two vectors of four: one of eight is not native to the baseline instruction
     // set, and went lane by lane through the integer registers.
-    using column_lanes::Floats, column_lanes::Ints;
+    using column_lanes::Floats;
     const float step = shortSpanStep(right - left, columns);
     const float z1 = left + step;
     const float z2 = z1 + step;
@@ -147,12 +151,10 @@ inline int shortVisibleColumnsOfEight(float left, float right, int columns, cons
     Floats low, high;
     std::memcpy(&low, depthRow, sizeof low);
     std::memcpy(&high, depthRow + 4, sizeof high);
-    // Each column's bit, for the first `count` columns: those past are not the span's.
-    const Ints within = Ints{} + count;
-    const Ints lowBits = (Ints{0, 1, 2, 3} < within) & Ints{1, 2, 4, 8};
-    const Ints highBits = (Ints{4, 5, 6, 7} < within) & Ints{16, 32, 64, 128};
-    // Strictly nearer passes, NaN never does.
-    return column_lanes::visibleOf(((Floats{left, z1, z2, z3} < low) & lowBits) | ((Floats{z4, z5, z6, z7} < high) & highBits));
+    // Strictly nearer passes, NaN never does. How many columns come before the last passing one.
+    const unsigned passed = column_lanes::laneBits(Floats{left, z1, z2, z3} < low) |
+                            column_lanes::laneBits(Floats{z4, z5, z6, z7} < high) << 4;
+    return std::bit_width(passed & column_lanes::firstColumns[count]);
 }
 
 // Whether shortVisibleColumns answers for a span from column `start` over `columns` columns.
