@@ -114,16 +114,18 @@ template <class Row>
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
         Edge& e = *std::construct_at(&edges[edgeCount++], corner[low], corner[high], outline.slots, sideRows,
                                      Edge::EndsInOrder{});
-        lastRow = std::max(lastRow, e.yEnd);
-        if (!resume && e.yStart < 0) {
+        // Its rows from those in hand, not read back from the edge: found again through its place, they
+        // cost a few instructions each, and the larger end became a branch.
+        lastRow = std::max(lastRow, sideRows.yEnd);
+        if (!resume && sideRows.yStart < 0) {
             // To row -1: the first advance supplies the step onto row 0.
-            e.stepBy(static_cast<float>(-1 - e.yStart));
+            e.stepBy(static_cast<float>(-1 - sideRows.yStart));
             active.edge[active.count++] = &e;
             active.sortByX();
             firstRow = 0;
         } else {
             waiting[waitingCount++] = &e;
-            firstRow = std::min(firstRow, e.yStart);
+            firstRow = std::min(firstRow, sideRows.yStart);
         }
     }
     // Stable: sides that join on the same row keep the outline's order.
