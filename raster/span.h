@@ -146,6 +146,13 @@ inline bool spanColumns(const Edge& left, const Edge& right, int& start, int& en
     return start != end;
 }
 
+// spanColumns' columns for edges whose x the caller knows lies inside
+// (-2^30, 2^30): the same columns, without the look at the ends.
+inline void ordinarySpanColumns(const Edge& left, const Edge& right, int& start, int& end) {
+    start = static_cast<int>(static_cast<double>(left.x) + 0.5);
+    end = static_cast<int>(static_cast<double>(right.x) + 0.5);
+}
+
 inline void fillSpan(const PolygonSpans& polygon, SpanPlace place, const Edge& left, const Edge& right) {
     int xStart, xEnd;
     if (spanColumns(left, right, xStart, xEnd)) fillSpanColumns(polygon, place, left, right, {xStart, xEnd});

@@ -69,8 +69,10 @@ struct ActiveSides {
 };
 
 // The walk itself: rows from the triangle's first (or the resume's) up to
-// `end`, calling row(r, edges, count) with the active sides in x order once
-// row r's steps, joins and dropped ends are done, for every r >= from.
+// `end`, calling row(r, edges, count, ordinary) with the active sides in x order
+// once row r's steps, joins and dropped ends are done, for every r >= from;
+// `ordinary` where every x a side takes on a row lies well within the columns
+// spanColumns converts without a look at either end (see below).
 // With `carry`, the active sides after the last row walked are appended there.
 // Always inlined: scanTriangle, left calling it, paid a second entry and exit for every triangle.
 template <class Row>
@@ -96,6 +98,20 @@ template <class Row>
     const VertexRef corner[3] = {outline.vertex(0), outline.vertex(1), outline.vertex(2)};
     const int cornerRow[3] = {edge_rows::rowOf(corner[0].y), edge_rows::rowOf(corner[1].y),
                               edge_rows::rowOf(corner[2].y)};
+    // Corners within 2^20 of column and row 0 keep every x a side takes on a row the walk draws below 2^21,
+    // far inside spanColumns' ordinary |x| < 2^30 and never NaN, so that each row's span converts its ends
+    // without testing them: two tests a row fewer. Such a side is drawn only on rows from its start to its
+    // end, k <= dy rows up, where its exact x, lower.x + k (upper.x - lower.x) / dy, lies between the
+    // corners; the increment's two roundings add at most 2^22 u = 1/4 over those rows, the jump onto row -1
+    // (its row count exact below 2^24) about as much, and each of at most 2^21 + 1 additions of values below
+    // 2^22 at most 1/4, 2^19 in all. A resume's sides are this triangle's, stepped the same way.
+    // Tested together, in few instructions for every triangle: the sum of the |x| bounds each (and is NaN
+    // where one is), and the rows shifted by 2^20 lie in [0, 2^21) where no bit from 21 up is set in any.
+    constexpr unsigned ordinaryRows = 1u << 20;
+    const bool ordinary =
+        (__builtin_fabsf(corner[0].x) + __builtin_fabsf(corner[1].x) + __builtin_fabsf(corner[2].x) <= 0x1p20f) &
+        (((static_cast<unsigned>(cornerRow[0]) + ordinaryRows) | (static_cast<unsigned>(cornerRow[1]) + ordinaryRows) |
+          (static_cast<unsigned>(cornerRow[2]) + ordinaryRows)) < 2 * ordinaryRows);
     Edge* waiting[3];
     int waitingCount = 0;
     for (int k = 0; k < 3; ++k) {
@@ -145,7 +161,7 @@ template <class Row>
         active.count = 2;
         next = 2;
         active.sortByX();
-        if (r >= from) row(r, active.edge, 2);
+        if (r >= from) row(r, active.edge, 2, ordinary);
         ++r;
     }
     while (r < stop) {
@@ -170,7 +186,7 @@ template <class Row>
                 for (const int walked = std::min(runEnd, std::max(from, r)); r < walked; ++r) stepBoth();
                 for (; r < runEnd; ++r) {
                     stepBoth();
-                    row(r, active.edge, 2);
+                    row(r, active.edge, 2, ordinary);
                 }
             };
             if (active.edge[0]->slots == slot::plainCount && active.edge[1]->slots == slot::plainCount)
@@ -211,7 +227,7 @@ template <class Row>
             active.dropJoinedEnds(r);
         else
             active.dropBesideJoining(joining, r);
-        if (r >= from) row(r, active.edge, active.count);
+        if (r >= from) row(r, active.edge, active.count, ordinary);
         ++r;
     }
     if (carry)
@@ -226,11 +242,16 @@ bool scanTriangle(const Outline& outline, const PolygonSpans& polygon, RowRange 
     // Inlined in the walk however large the hidden span's test makes it: called, it
     // saved and restored the walk's registers on every row.
     return walkTriangle(outline, std::min(rows.end, polygon.frame.height()), rows.begin, resume,
-                        [&](int r, Edge* const* active, size_t count) __attribute__((always_inline)) {
+                        [&](int r, Edge* const* active, size_t count, bool ordinary) __attribute__((always_inline)) {
                             for (size_t i = 1; i < count; i += 2) {
                                 const Edge &left = *active[i - 1], &right = *active[i];
                                 int xStart, xEnd;
-                                if (spanColumns(left, right, xStart, xEnd))
+                                // Both ways set both ends (equal for no span), then one compare.
+                                if (ordinary)
+                                    ordinarySpanColumns(left, right, xStart, xEnd);
+                                else
+                                    spanColumns(left, right, xStart, xEnd);
+                                if (xStart != xEnd)
                                     fillSpanColumns(polygon, {r, static_cast<int>(i / 2)}, left, right, {xStart, xEnd});
                             }
                         },
@@ -242,7 +263,7 @@ bool walkTriangle(const Outline& outline, int height, std::span<const int> resum
     if (resumeRows.empty()) return true;
     // The sides as the walk leaves them on the row before each resume row.
     auto next = resumeRows.begin();
-    return walkTriangle(outline, height, resumeRows.front() - 1, nullptr, [&](int r, Edge* const* active, size_t count) {
+    return walkTriangle(outline, height, resumeRows.front() - 1, nullptr, [&](int r, Edge* const* active, size_t count, bool) {
         for (; next != resumeRows.end() && *next == r + 1; ++next) {
             for (size_t i = 0; i < count; ++i) out.push_back(*active[i]);
             ends.push_back(static_cast<int>(out.size()));
