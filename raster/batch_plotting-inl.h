@@ -39,7 +39,8 @@ inline long PlotScattered(float* depth, float* colors, std::size_t width, const 
 
 inline PlotCounts PlotBatch(float* depthRow, float* colorRow, int first, const float* z, const ShadedBatch& shaded,
                             int begin, int end) {
-    // At most 256 bits, as the shading's lanes (vector_lanes-inl.h): wider ones lowered the clock for the whole frame.
+    // At most 256 bits, as the untextured shading's lanes (vector_lanes-inl.h): wider ones lowered the clock for
+    // the whole frame.
     const hn::CappedTag<float, 8> df;
     const hn::RebindToSigned<decltype(df)> di;
     const int lanes = static_cast<int>(hn::Lanes(df));

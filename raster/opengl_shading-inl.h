@@ -22,6 +22,7 @@ namespace rv {
 namespace HWY_NAMESPACE {
 
 #if HWY_TARGET != HWY_SCALAR
+namespace { // vector_lanes-inl.h: each file its own copy, in its lanes
 
 // clampUnit of fixed_function_lighting.cpp: NaN and anything not above 0 to 0, above 1 to 1.
 HWY_INLINE VF clampUnitLanes(VF v) {
@@ -40,6 +41,7 @@ HWY_INLINE void shadeUntexturedAsOpenGL(const FragmentBatch& batch, ShadedBatch&
     }
 }
 
+} // namespace
 #endif // HWY_TARGET != HWY_SCALAR
 
 } // namespace HWY_NAMESPACE

@@ -27,6 +27,7 @@ HWY_BEFORE_NAMESPACE();
 namespace rv {
 namespace HWY_NAMESPACE {
 #if HWY_TARGET != HWY_SCALAR
+namespace { // vector_lanes-inl.h: each file its own copy, in its lanes
 
 // ---- placeFragment
 
@@ -199,6 +200,27 @@ HWY_INLINE Rgba lightFragments(const Lighting& c, const Lights& lights, const Pl
             result.b + diffuseSum.b + specularSum.b, result.a + diffuseSum.a + specularSum.a};
 }
 
+// ---- the batch's results
+
+// The lanes' results for the group at i, for both shading files.
+HWY_INLINE void storeShaded(const SpanShading& span, int i, const Rgba& color, MF lit, VF s, VF t, VF lod,
+                            const V3& unitNormal, ShadedBatch& out) {
+    if (span.record) {
+        hn::Store(s, df, out.s + i);
+        hn::Store(t, df, out.t + i);
+        hn::Store(lod, df, out.lod + i);
+        hn::Store(unitNormal.x, df, out.unitNormal[0] + i);
+        hn::Store(unitNormal.y, df, out.unitNormal[1] + i);
+        hn::Store(unitNormal.z, df, out.unitNormal[2] + i);
+    }
+    hn::Store(color.r, df, out.color[0] + i);
+    hn::Store(color.g, df, out.color[1] + i);
+    hn::Store(color.b, df, out.color[2] + i);
+    hn::Store(color.a, df, out.color[3] + i);
+    hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, out.lit + i);
+}
+
+} // namespace
 #endif // HWY_TARGET != HWY_SCALAR
 } // namespace HWY_NAMESPACE
 } // namespace rv

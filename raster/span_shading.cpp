@@ -3,7 +3,9 @@
 // opengl_shading-inl.h);
 // Highway compiles this file once per instruction set (foreach_target), and
 // shadeBatchSimd calls the best one the processor has. The scalar definition
-// and the dispatch are compiled once (HWY_ONCE).
+// and the dispatch are compiled once (HWY_ONCE). Here the untextured kernels,
+// in lanes of at most 8 floats; the textured one is span_shading_maps.cpp's, in
+// up to 16 (vector_lanes-inl.h says why).
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "raster/span_shading.cpp"
@@ -15,7 +17,6 @@
 #include "raster/opengl_shading-inl.h"
 #include "raster/shading-inl.h"
 #include "raster/span_shading.h"
-#include "raster/texture_sampling-inl.h"
 #include "raster/vector_lanes-inl.h"
 #include "scene/scene.h"
 
@@ -26,29 +27,11 @@ namespace HWY_NAMESPACE {
 #if HWY_TARGET == HWY_SCALAR
 
 // A single lane gains nothing over the scalar code: processors without SSSE3 run it.
-void ShadeBatch(const SpanShading& span, const VectorTables&, const FragmentBatch& batch, ShadedBatch& out) {
+void ShadeBatch(const SpanShading& span, const VectorTables&, FragmentBatch& batch, ShadedBatch& out) {
     shadeBatchScalar(span, batch, out);
 }
 
 #else
-
-// The lanes' results for the group at i.
-HWY_INLINE void storeShaded(const SpanShading& span, int i, const Rgba& color, MF lit, VF s, VF t, VF lod,
-                            const V3& unitNormal, ShadedBatch& out) {
-    if (span.record) {
-        hn::Store(s, df, out.s + i);
-        hn::Store(t, df, out.t + i);
-        hn::Store(lod, df, out.lod + i);
-        hn::Store(unitNormal.x, df, out.unitNormal[0] + i);
-        hn::Store(unitNormal.y, df, out.unitNormal[1] + i);
-        hn::Store(unitNormal.z, df, out.unitNormal[2] + i);
-    }
-    hn::Store(color.r, df, out.color[0] + i);
-    hn::Store(color.g, df, out.color[1] + i);
-    hn::Store(color.b, df, out.color[2] + i);
-    hn::Store(color.a, df, out.color[3] + i);
-    hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, out.lit + i);
-}
 
 // A material with neither colour texture nor bump map, as most of a model's
 // are: its lanes' way from window position to colour is one chain of divisions
@@ -106,50 +89,18 @@ void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const
     ShadeWithoutMaps(span, tables, SceneLights{&lights}, batch, out);
 }
 
-// A material with a colour texture or a bump map, group by group.
-template <class Lights>
-HWY_INLINE void ShadeWithMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
-                              const FragmentBatch& batch, ShadedBatch& out) {
-    const Scene& scene = span.scene;
+// A material with a colour texture or a bump map: span_shading_maps.cpp, in its own lanes.
+void ShadeWithMaps(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
+
+// Each kernel pads the batch to its own lanes: padding to 16 for the untextured
+// ones copied up to 15 fragments that no group of 8 reads.
+void ShadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
     const Material& material = span.material;
-    const V3 eye = constant3(span.eye);
-    const Lighting lighting{scene.ambient, material.specular, material.shininess};
-    const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
-                       constant(material.diffuse.a)};
-    PlacementLanes placement;
-    setPlacementLanes(tables.placement, placement);
-
-    for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
-        MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
-                                           eye, hn::Load(df, batch.z + i), lit);
-        const V3 texOverW = load3(batch.texOverW, i);
-        const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
-        VF lod = constant(lodUntextured);
-        const Rgba surface =
-            material.colorTexture
-                ? sampleTexture(tables.levels, span.options.mipmapping, texOverW.z, s, t,
-                                {hn::Load(df, batch.dsdx + i), hn::Load(df, batch.dtdx + i),
-                                 hn::Load(df, batch.rowStep[0] + i), hn::Load(df, batch.rowStep[1] + i)},
-                                lod)
-            : material.vertexColors ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
-                                           hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
-                                    : diffuse;
-        V3 normal = load3(batch.normal, i);
-        if (material.bumpMap) normal = bumpNormal(tables.bumps, s, t, normal, lit);
-        V3 unitNormal;
-        const Rgba color = lightFragments(lighting, lights, place, surface, normal, lit, unitNormal);
-        storeShaded(span, i, color, lit, s, t, lod, unitNormal, out);
-    }
-}
-
-void ShadeBatch(const SpanShading& span, const VectorTables& tables, const FragmentBatch& batch, ShadedBatch& out) {
+    if (!span.options.matchOpenGL && (material.colorTexture || material.bumpMap))
+        return ShadeWithMaps(span, tables, batch, out);
+    batch.padToLanes<static_cast<int>(hn::MaxLanes(df))>();
     if (span.options.matchOpenGL) return shadeUntexturedAsOpenGL(batch, out);
-    const Material& material = span.material;
-    if (!material.colorTexture && !material.bumpMap) return ShadeWithoutMaps(span, tables, batch, out);
-    const std::vector<Light>& lights = span.scene.lights;
-    if (lights.size() == 1) return ShadeWithMaps(span, tables, OneLight{lightLanes(lights[0])}, batch, out);
-    ShadeWithMaps(span, tables, SceneLights{&lights}, batch, out);
+    ShadeWithoutMaps(span, tables, batch, out);
 }
 
 #endif // HWY_TARGET == HWY_SCALAR
@@ -191,23 +142,6 @@ void FragmentBatch::append(float column, float row, float depth, const Vector3& 
     normal[2][i] = n.z;
     rowStep[0][i] = rowStepS;
     rowStep[1][i] = rowStepT;
-}
-
-void FragmentBatch::padToWidestLanes() {
-    const int last = count - 1;
-    for (int i = count; i % widestLanes != 0; ++i) {
-        x[i] = x[last];
-        y[i] = y[last];
-        dsdx[i] = dsdx[last];
-        dtdx[i] = dtdx[last];
-        z[i] = z[last];
-        for (float* c : texOverW) c[i] = c[last];
-        for (float* c : normal) c[i] = c[last];
-        for (float* c : rowStep) c[i] = c[last];
-    }
-    if (!colors) return;
-    for (int i = count; i % widestLanes != 0; ++i)
-        for (float* c : color) c[i] = c[last];
 }
 
 namespace {
@@ -333,7 +267,6 @@ void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, Fragmen
     const bool scalarAsOpenGL = span.options.matchOpenGL &&
                                 (span.material.colorTexture || span.record || span.gradients.exact);
     if (!tables.usable || scalarAsOpenGL) return shadeBatchScalar(span, batch, out);
-    batch.padToWidestLanes();
     HWY_DYNAMIC_DISPATCH(ShadeBatch)(span, tables, batch, out);
 }
 

@@ -15,13 +15,12 @@ class Scene;
 struct Material;
 
 // Fragments shaded in one call. A multiple of the widest lane count the vector
-// code uses (8 floats, on AVX-512 too: vector_lanes-inl.h), so vector code never
-// needs a partial group; small enough that a batch and its results stay in the
-// first-level cache.
+// code uses (16 floats, the textured shading's on AVX-512: vector_lanes-inl.h),
+// so vector code never needs a partial group; small enough that a batch and its
+// results stay in the first-level cache.
 constexpr int shadingBatch = 128;
-// As wide as the widest vector the shading, stepping or plotting reads or writes:
-// padding a batch to 16 copied up to 15 fragments that no group of 8 reads.
-constexpr int widestLanes = 8;
+// As wide as the widest vector the shading, stepping or plotting reads or writes.
+constexpr int widestLanes = 16;
 // A batch's room for fragments: span stepping writes whole vectors, up to the
 // next multiple of widestLanes past the last fragment of a full batch. Rounded up
 // to whole cache lines, 16 floats: the arrays then lie back to back, as span
@@ -90,9 +89,27 @@ struct FragmentBatch {
     // Callers keep count below shadingBatch.
     void append(float column, float row, float depth, const Vector3& tex, const Vector3& n, float rowStepS,
                 float rowStepT, float columnStepS, float columnStepT);
-    // Copies the last fragment into the lanes up to the next multiple of widestLanes:
-    // vector groups then read only initialised values (memcheck flags anything else).
-    void padToWidestLanes();
+    // Copies the last fragment into the lanes up to the next multiple of `lanes`,
+    // the lane count of the kernel that reads the batch: its vector groups then
+    // read only initialised values (memcheck flags anything else). A constant:
+    // with the count a run-time value, padding took twice the instructions.
+    template <int lanes> void padToLanes() {
+        static_assert(lanes <= widestLanes, "batchRoom holds the padding");
+        const int last = count - 1;
+        for (int i = count; i % lanes != 0; ++i) {
+            x[i] = x[last];
+            y[i] = y[last];
+            dsdx[i] = dsdx[last];
+            dtdx[i] = dtdx[last];
+            z[i] = z[last];
+            for (float* c : texOverW) c[i] = c[last];
+            for (float* c : normal) c[i] = c[last];
+            for (float* c : rowStep) c[i] = c[last];
+        }
+        if (!colors) return;
+        for (int i = count; i % lanes != 0; ++i)
+            for (float* c : color) c[i] = c[last];
+    }
 
     Vector3 texOverWAt(int i) const { return {texOverW[0][i], texOverW[1][i], texOverW[2][i]}; }
     Vector3 normalAt(int i) const { return {normal[0][i], normal[1][i], normal[2][i]}; }
@@ -186,7 +203,8 @@ void shadeFragmentScalar(const SpanShading& span, const FragmentBatch& batch, in
 void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch, int i, ShadedBatch& out);
 
 // The same bits through Highway's vector code for the best instruction set the
-// processor has (chosen on the first call); pads the batch first. `tables` are
+// processor has (chosen on the first call); pads the batch to the lanes of the
+// kernel that shades it. `tables` are
 // buildVectorTables' for this material and frame.
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
 

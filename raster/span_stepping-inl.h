@@ -138,7 +138,7 @@ HWY_INLINE void StepSpanValues(DF df, SpanStepping& stepping, int count, Fragmen
 // holds it: most spans stepped here are four to seven fragments, and a span of
 // four took a whole group of 8 lanes, two 8 x 8 transposes and a chain of
 // eight additions. Every value takes the same additions in the same order
-// whichever vectors run them. At most 256 bits, as the shading's lanes
+// whichever vectors run them. At most 256 bits, as the untextured shading's lanes
 // (vector_lanes-inl.h): 16-lane groups here lowered the clock for all the rest.
 template <size_t valueCount>
 HWY_INLINE void StepSpanValues(SpanStepping& stepping, int count, FragmentBatch& batch, int tail) {

@@ -28,6 +28,7 @@ HWY_BEFORE_NAMESPACE();
 namespace rv {
 namespace HWY_NAMESPACE {
 #if HWY_TARGET != HWY_SCALAR
+namespace { // vector_lanes-inl.h: each file its own copy, in its lanes
 
 // Red and green of a texel lie side by side: gathered as a pair, a texel costs
 // two gathers' worth, not three.
@@ -168,6 +169,7 @@ HWY_INLINE Rgba sampleTexture(const LevelTable& t, bool mipmapping, VF q, VF s, 
     return hn::AllTrue(df, blended) ? trilinear : choose(blended, trilinear, sampleNearest(t, s, t0));
 }
 
+} // namespace
 #endif // HWY_TARGET != HWY_SCALAR
 } // namespace HWY_NAMESPACE
 } // namespace rv

@@ -51,16 +51,27 @@ HWY_INLINE hn::Vec<D> laneByLane(D d, hn::Mask<D> which, hn::Vec<D> a, hn::Vec<D
 
 #if HWY_TARGET != HWY_SCALAR
 
-// At most eight floats (256 bits), on AVX-512 too. Its 512-bit arithmetic
-// slowed all the rest of the frame's work around the batches, as a core
-// lowers its clock for such arithmetic: the triangle walk's unchanged scalar
-// code took 5 to 7 % longer beside 16-lane shading than beside 8-lane, and the
-// whole frame ran slower than with AVX2. Nor does the untextured shading,
-// bound by its divisions and square roots, gain per lane from 16 lanes. In
-// 256 bits the AVX-512 target keeps what it adds: broadcasts folded into the
-// arithmetic and twice the registers. The price: the textured square filling
-// the frame, nearly all shading, draws about 6 % slower than in 16 lanes.
-using DF = hn::CappedTag<float, 8>;
+// The widest vector, in floats, of the kernels compiled in the file that
+// includes this one: RV_SHADING_LANES, which that file defines first, or 8.
+// The untextured shading (span_shading.cpp) stays at 8 on AVX-512 too: 512-bit
+// arithmetic slowed all the rest of the frame's work around its batches, as a
+// core lowers its clock for such arithmetic; the triangle walk's unchanged
+// scalar code took 5 to 7 % longer beside 16-lane shading than beside 8-lane,
+// and the engine's frame ran about 3 % slower. Nor does that shading, bound by
+// its divisions and square roots, gain per lane from 16 lanes. In 256 bits the
+// AVX-512 target keeps what it adds: broadcasts folded into the arithmetic and
+// twice the registers. The textured shading (span_shading_maps.cpp) takes 16:
+// a frame of it is nearly all shading, and the textured square filling the
+// frame draws 7 to 10 % faster in 16 lanes than in 8 (the spider model's
+// small textured triangles about 7 %), with the stepping and plotting still in 8.
+// Each file gets its own copy of what follows (an unnamed namespace), so that
+// the two widths' types and functions never meet.
+#ifndef RV_SHADING_LANES
+#define RV_SHADING_LANES 8
+#endif
+namespace {
+
+using DF = hn::CappedTag<float, RV_SHADING_LANES>;
 using DI = hn::RebindToSigned<DF>;
 // Half the float lanes, and as many doubles: a float vector widens into two of these.
 using DH = hn::Half<DF>;
@@ -159,6 +170,7 @@ HWY_INLINE Rgba choose(MF m, const Rgba& yes, const Rgba& no) {
             hn::IfThenElse(m, yes.a, no.a)};
 }
 
+} // namespace
 #endif // HWY_TARGET != HWY_SCALAR
 } // namespace HWY_NAMESPACE
 } // namespace rv

@@ -22,6 +22,7 @@ HWY_BEFORE_NAMESPACE();
 namespace rv {
 namespace HWY_NAMESPACE {
 #if HWY_TARGET != HWY_SCALAR
+namespace { // vector_lanes-inl.h: each file its own copy, in its lanes
 
 // powToFloat(double(x), e) for the lanes of `live`. The repeated squaring runs in
 // the lanes for a whole exponent from 1 to 1024; any lane it leaves undecided goes
@@ -61,6 +62,7 @@ HWY_INLINE VF powToFloat(VF x, float e, MF live) {
                       [](float v, float power) { return rv::powToFloat(static_cast<double>(v), power); });
 }
 
+} // namespace
 #endif // HWY_TARGET != HWY_SCALAR
 } // namespace HWY_NAMESPACE
 } // namespace rv
