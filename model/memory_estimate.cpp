@@ -30,23 +30,25 @@ constexpr std::uint64_t bytesPerPixel = 40;
 
 // What the frame's stages keep beyond the scene. Per triangle: its outline (40
 // bytes), the index of each corner's vertex (12) with the copy of the scene's
-// table it was numbered from (12), and its entries in the band lists and band
-// starts (edges are set up where they are walked, not kept). Per vertex: its
-// screen vertex, packed once however many corners share it (36 bytes, four
-// slots more with vertex colours), its first corner, its row and whether it
-// lies inside the near and far planes. Measured before the table's copy, the
-// first corners and the rows were kept: the whole process grew by 239 bytes a
-// triangle with the software renderer and by less with both (tori of 1 000 000
-// and 2 000 000 triangles, half a vertex a triangle, at 1920 x 1080 on two
-// threads: 280 and 507 MiB with the software renderer, 376 and 573 with both),
-// of which the scene is 140 and the vertices 18; 81 is the rest, rounded up;
-// those three add 12 bytes a triangle and 8 a vertex.
+// table it was numbered from (12), each corner's link as it was numbered (12),
+// and its entries in the band lists and band starts (edges are set up where
+// they are walked, not kept). Per vertex: its screen vertex, packed once
+// however many corners share it (36 bytes, four slots more with vertex
+// colours), its first corner, the values it is packed from (36), its row and
+// whether it lies inside the near and far planes. Measured before the table's
+// copy, the first corners, the rows, the links and the values were kept: the
+// whole process grew by 239 bytes a triangle with the software renderer and by
+// less with both (tori of 1 000 000 and 2 000 000 triangles, half a vertex a
+// triangle, at 1920 x 1080 on two threads: 280 and 507 MiB with the software
+// renderer, 376 and 573 with both), of which the scene is 140 and the vertices
+// 18; 81 is the rest, rounded up; those five add 24 bytes a triangle and 44 a
+// vertex.
 // The vertices counted are those of the file's meshes, at most one a corner:
 // a file that repeats every vertex for each triangle is counted as if nothing
 // were shared, though the scene matches its corners by their bits, so that
 // its estimate bounds any such file.
-constexpr std::uint64_t frameBytesPerTriangle = 100;
-constexpr std::uint64_t frameBytesPerVertex = 48;
+constexpr std::uint64_t frameBytesPerTriangle = 112;
+constexpr std::uint64_t frameBytesPerVertex = 84;
 constexpr std::uint64_t frameColorBytesPerVertex = 4 * sizeof(float);
 
 // A polygon of the scene: its range in the object's array of polygons, its

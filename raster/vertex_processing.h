@@ -88,10 +88,22 @@ Vector4 toClipSpace(const Scene& scene, const Vertex& vertex);
 // plane give infinite or mirrored coordinates, which later stages tolerate;
 // clipping beforehand keeps them out.
 ScreenVertex fromClipSpace(const Vector4& clip, const ColoredVertex& vertex, int width, int height, int slots = slot::count);
+// What a screen vertex is made of beside its colour: a corner without its link, which belongs to the corner's
+// polygon. 36 bytes where a corner takes 40, kept one per vertex where many corners share it (VertexStage).
+struct VertexValues {
+    Vector4 position;
+    Vector3 normal;
+    float s = 0;
+    float t = 0;
+};
+static_assert(sizeof(VertexValues) == 36);
+
 // The same written packed, packedSize(slots) floats from `out`, the colour given apart (read only when `slots`
 // has the colour slots): defined below, inline.
 inline void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height,
                              int slots, float* out);
+inline void packScreenVertex(const Vector4& clip, const VertexValues& vertex, const Color& color, int width,
+                             int height, int slots, float* out);
 // The same from a corner the clipper has carried, its slots divided by w here.
 void packScreenVertex(const ClipVertex& corner, int width, int height, int slots, float* out);
 
@@ -126,12 +138,21 @@ inline void project(const Vector4& clip, const Vertex& vertex, const Color& colo
     project(clip, Lanes4{{clip.z, vertex.s, vertex.t, 1}}, vertex.normal, color, width, height, slots, x, y, value);
 }
 
+inline void project(const Vector4& clip, const VertexValues& vertex, const Color& color, int width, int height,
+                    int slots, float& x, float& y, float* value) {
+    project(clip, Lanes4{{clip.z, vertex.s, vertex.t, 1}}, vertex.normal, color, width, height, slots, x, y, value);
+}
+
 } // namespace vertex_projection
 
 // Inline, as the vertex stage packs every vertex it transforms: called, each vertex paid for the call and for
 // its colour made in memory, which a branch then mostly left unread.
 inline void packScreenVertex(const Vector4& clip, const Vertex& vertex, const Color& color, int width, int height,
                              int slots, float* out) {
+    vertex_projection::project(clip, vertex, color, width, height, slots, out[0], out[1], out + 2);
+}
+inline void packScreenVertex(const Vector4& clip, const VertexValues& vertex, const Color& color, int width,
+                             int height, int slots, float* out) {
     vertex_projection::project(clip, vertex, color, width, height, slots, out[0], out[1], out + 2);
 }
 

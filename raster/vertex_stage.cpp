@@ -208,7 +208,8 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
             continue;
         }
         if (matchOpenGL) continue;
-        if (!numbers.table.sameBlock(object.sameAs)) number(object.sameAs, numbers);
+        if (!numbers.table.sameBlock(object.sameAs) || numbers.corners != object.vertices.data())
+            number(object, numbers);
         anyShared = true;
         vertexStart[o + 1] += numbers.firstCorner.size();
         floats += numbers.firstCorner.size() * static_cast<size_t>(packedSize(slotsFor(materials[o].material.vertexColors)));
@@ -219,20 +220,28 @@ void VertexStage::numberShared(const Scene& scene, bool matchOpenGL) {
     sharedVertices.resize(floats);
 }
 
-void VertexStage::number(const CornerTable& table, Numbering& numbers) {
+void VertexStage::number(const SceneObject& object, Numbering& numbers) {
     // Each corner's vertex is its first corner's, numbered in the order of first corners; an entry that does
     // not name an earlier first corner (sharesEarlierCorner) leaves its corner a vertex of its own. Sized
     // exactly: arrays that double as they grow would hold up to twice what a million triangles need.
-    numbers.table = table;
-    const std::span<const std::uint32_t> sameAs = table;
+    numbers.table = object.sameAs;
+    numbers.corners = object.vertices.data();
+    const std::span<const std::uint32_t> sameAs = numbers.table;
     numbers.index.resize(sameAs.size());
     std::uint32_t vertices = 0;
     for (size_t c = 0; c < sameAs.size(); ++c)
         numbers.index[c] = sharesEarlierCorner(sameAs, c) ? numbers.index[sameAs[c]] : vertices++;
     numbers.firstCorner.resize(vertices);
+    numbers.values.resize(vertices);
+    numbers.links.resize(sameAs.size());
     std::uint32_t next = 0;
-    for (size_t c = 0; c < sameAs.size(); ++c)
-        if (numbers.index[c] == next) numbers.firstCorner[next++] = static_cast<std::uint32_t>(c);
+    for (size_t c = 0; c < sameAs.size(); ++c) {
+        const Vertex& corner = object.vertices[c];
+        numbers.links[c] = corner.prev;
+        if (numbers.index[c] != next) continue;
+        numbers.values[next] = {corner.position, corner.normal, corner.s, corner.t};
+        numbers.firstCorner[next++] = static_cast<std::uint32_t>(c);
+    }
 }
 
 void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip, size_t chunk, size_t begin,
@@ -273,18 +282,16 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         const Polygon* const polygons = owner.polygons.data();
         const int slots = slotsFor(materials[object].material.vertexColors);
         const size_t size = static_cast<size_t>(packedSize(slots));
-        // An object's corners are read in order, each once: asked for a few polygons ahead, they have
-        // arrived when transformed rather than stalling the first multiplication.
-        // Only inside the array: an object without corners has none to point past, and a
-        // pointer moved past an array's end is undefined (the sanitizers stop on it).
-        const Vertex* const corners = owner.vertices.data();
-        const size_t cornerCount = owner.vertices.size();
-        const auto prefetchAhead = [&](const Polygon& range) {
-            if (const size_t ahead = range.first + cornersAhead; ahead < cornerCount) __builtin_prefetch(corners + ahead);
-        };
         if (!shares(object)) {
+            // An object's corners are read in order, each once: asked for a few polygons ahead, they have
+            // arrived when transformed rather than stalling the first multiplication.
+            // Only inside the array: an object without corners has none to point past, and a
+            // pointer moved past an array's end is undefined (the sanitizers stop on it).
+            const Vertex* const corners = owner.vertices.data();
+            const size_t cornerCount = owner.vertices.size();
             for (size_t p = from; p < to; ++p) {
-                prefetchAhead(polygons[p - start]);
+                if (const size_t ahead = polygons[p - start].first + cornersAhead; ahead < cornerCount)
+                    __builtin_prefetch(corners + ahead);
                 floatsLeft -= polygons[p - start].count * size;
                 packOwn(setup, toClip, c, begin, p, object, floatsLeft);
             }
@@ -292,10 +299,12 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         }
         // The vertex first seen at a corner is packed here, exactly as the corner alone would be in its
         // polygon: the same calls on the same values, with its row and whether it lies inside both planes. The
-        // other corners refer to the vertex they are. Reading the corners once, here, rather than once more
-        // for their vertices: the frame waits on the memory they take, not on the arithmetic.
+        // other corners refer to the vertex they are. Reading the values once, here, rather than once more
+        // for their vertices: the frame waits on the memory they take, not on the arithmetic. The object's
+        // corners are not read at all: their values and links were kept when the table was numbered.
         const Numbering& numbers = numberings[object];
         const std::uint32_t* const firstCorner = numbers.firstCorner.data();
+        const VertexValues* const values = numbers.values.data();
         const size_t base = vertexStart[object];
         float* const packed = sharedVertices.data() + sharedFloatStart[object];
         std::uint8_t* const inside = sharedInside.data() + base;
@@ -304,14 +313,13 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
         size_t laidTo = from == start ? 0 : polygons[from - start - 1].first + polygons[from - start - 1].count;
         for (size_t p = from; p < to; ++p) {
             const Polygon& range = polygons[p - start];
-            prefetchAhead(range);
             laidInOrder = laidInOrder && range.first == laidTo;
             laidTo = range.first + range.count;
             const std::uint32_t* const index = numbers.index.data() + range.first;
             for (size_t k = 0; k < range.count; ++k) {
                 const size_t corner = range.first + k, vertex = index[k];
                 if (firstCorner[vertex] != corner) continue;
-                const Vertex& v = corners[corner];
+                const VertexValues& v = values[vertex];
                 const Vector4 clip = toClip(v.position);
                 inside[vertex] = insideBothPlanes(clip);
                 if (!inside[vertex]) outsideIn[chunk] = 1;
@@ -319,14 +327,11 @@ void VertexStage::runChunk(const FrameSetup& setup, const ClipTransform& toClip,
                 packScreenVertex(clip, v, owner.colorOf(corner), setup.width, setup.height, slots, out);
                 rowAndX[vertex] = {cornerRow(packedVertex(out).y), packedVertex(out).x};
             }
-            const Vertex* const polygon = corners + range.first;
-            ScreenPolygon& out = screenPolygons[p];
-            out.outline = {packed, cycleLinks(range.count, [&](size_t k) { return polygon[k].prev; }),
-                           static_cast<int>(range.count), slots, index};
-            if (out.outline.links) continue;
-            c.linkAt[p - begin] = c.links.size();
-            reserveFor(c.links, c.links.size() + range.count);
-            for (size_t k = 0; k < range.count; ++k) c.links.push_back(polygon[k].prev);
+            // Links that are not the cycle of a loop are the kept ones themselves, as they stay until the table
+            // changes, which is never within a frame.
+            const int* const links = numbers.links.data() + range.first;
+            const int* const cycle = cycleLinks(range.count, [&](size_t k) { return links[k]; });
+            screenPolygons[p].outline = {packed, cycle ? cycle : links, static_cast<int>(range.count), slots, index};
         }
     });
     c.laidInOrder = laidInOrder;

@@ -102,11 +102,20 @@ private:
         std::vector<std::uint32_t> index;
         // Per vertex: the corner it is first seen at, whose values it is packed from.
         std::vector<std::uint32_t> firstCorner;
+        // The corners' values and links as they were when the table was numbered (SceneObject::sameAs): per
+        // vertex, its first corner's values; per corner, its link. Read from the corners each frame, a corner's
+        // link brought in all 40 bytes of it, and so every corner of the object for the few first corners
+        // packed: on the engine, 15 MB a frame for 3 MB of values.
+        std::vector<VertexValues> values;
+        std::vector<int> links;
+        // The corners they were read from: an object copied with its table, then moved, holds the same table
+        // but other corners, and is numbered again.
+        const Vertex* corners = nullptr;
     };
     // Numbers the vertices of every object that shares corners this frame, where its table has changed, and
     // places them in the frame's order.
     void numberShared(const Scene& scene, bool matchOpenGL);
-    static void number(const CornerTable& sameAs, Numbering& numbers);
+    static void number(const SceneObject& object, Numbering& numbers);
     bool shares(size_t object) const { return anyShared && vertexStart[object + 1] > vertexStart[object]; }
     // Every polygon of [begin, end): a sharing object's packs the vertices first seen at its corners and refers
     // to the rest; any other keeps its own screen vertices, clipped where cut, and finds its rows.

@@ -90,6 +90,9 @@ struct SceneObject {
     // normal, s, t and colour, so the vertex stage transforms the vertex once and lets every polygon refer to it.
     // Empty, or of another length than `vertices` (corners added since it was filled): nothing is shared. An entry
     // that points forward, or at a corner that is not a first one itself, leaves its corner unshared.
+    // The software renderer reads the corners' positions, normals, s, t and links once per table, when it first
+    // draws it, and keeps them rather than reading every corner each frame: corners changed in place are drawn
+    // changed once the object is given a new table (shareIdenticalCorners() or the builder's own).
     CornerTable sameAs;
 
     std::span<const Vertex> corners(const Polygon& polygon) const { return {vertices.data() + polygon.first, polygon.count}; }

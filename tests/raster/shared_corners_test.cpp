@@ -49,6 +49,27 @@ void buildMixedScene(Scene& scene, bool colours) {
     buildPyramids(scene);
 }
 
+// Each two polygons after the first made one polygon of two loops, as a polygon with a hole is built: its
+// links are not those of one loop in turn, so it keeps links of its own. On a grid the two are triangles of
+// neighbouring squares, whose sides differ from those of the one loop through all six corners. The corners stay
+// as they are.
+void joinPolygonPairs(SceneObject& object) {
+    std::vector<Polygon> joined(object.polygons.begin(), object.polygons.begin() + 1);
+    for (size_t p = 1; p < object.polygons.size(); p += 2) {
+        const Polygon first = object.polygons[p];
+        if (p + 1 == object.polygons.size()) {
+            joined.push_back(first);
+            break;
+        }
+        const Polygon second = object.polygons[p + 1];
+        ASSERT_EQ(second.first, first.first + first.count);
+        for (std::uint32_t k = 0; k < second.count; ++k)
+            object.vertices[second.first + k].prev += static_cast<int>(first.count);
+        joined.push_back({first.first, first.count + second.count});
+    }
+    object.polygons = std::move(joined);
+}
+
 void dropSharing(Scene& scene) {
     for (SceneObject& object : scene.objects) object.sameAs.clear();
 }
@@ -110,6 +131,8 @@ struct SharingCase {
     bool colours = false;
     bool clipping = true;
     bool matchOpenGL = false;
+    // The last grid's polygons joined in pairs (joinPolygonPairs).
+    bool twoLoops = false;
 };
 
 void PrintTo(const SharingCase& c, std::ostream* out) { *out << c.name; }
@@ -120,6 +143,7 @@ TEST_P(SharedCorners, GiveTheFrameOfCornersKeptApartOnEveryThreadCountAndTarget)
     const SharingCase& c = GetParam();
     const auto build = [&](Scene& scene) {
         buildMixedScene(scene, c.colours);
+        if (c.twoLoops) joinPolygonPairs(scene.objects.back());
         setupView(scene, c.spin, c.tilt, c.zoom, width, height);
         scene.clipping = c.clipping;
         scene.matchOpenGL = c.matchOpenGL;
@@ -157,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Nothing cut: corners behind the eye are shared as they project, mirrored.
                       SharingCase{"nearPlaneUnclipped", startSpin, startTilt, 9.9f, true, false},
                       // Per-corner OpenGL colours: the shading that never shares.
-                      SharingCase{"asOpenGL", startSpin, startTilt, startZoom, true, true, true}),
+                      SharingCase{"asOpenGL", startSpin, startTilt, startZoom, true, true, true},
+                      // Shared polygons with links of their own, some of them cut.
+                      SharingCase{"twoLoops", startSpin, startTilt, startZoom, false, true, false, true},
+                      SharingCase{"twoLoopsNearPlane", startSpin, startTilt, 9.9f, true, true, false, true}),
     [](const ::testing::TestParamInfo<SharingCase>& info) { return std::string(info.param.name); });
 
 // A vertex is packed by the polygon of its first corner; one thread finishes each chunk of polygons as soon as
@@ -299,9 +326,10 @@ TEST(SharedCorners, AWrongTableIsReadOnlyInsideItsArrays) {
         }
 }
 
-// The vertex stage keeps each object's numbering of its vertices from frame to frame and numbers a table again
-// only when it changes: a renderer that drew the scene before must draw each changed scene as a new renderer
-// does, whichever entries, objects or corners changed, even where the new table is wrong.
+// The vertex stage keeps each object's numbering of its vertices, with their values, from frame to frame and
+// numbers a table again only when it or the object's corners' array changes: a renderer that drew the scene
+// before must draw each changed scene as a new renderer does, whichever entries, objects or corners changed,
+// even where the new table is wrong.
 TEST(SharedCorners, ATableChangedBetweenFramesIsNumberedAgain) {
     using Change = std::function<void(Scene&)>;
     struct Step {
@@ -356,6 +384,17 @@ TEST(SharedCorners, ATableChangedBetweenFramesIsNumberedAgain) {
              scene.construction.pop();
          }},
         {"the first grid removed", [](Scene& scene) { scene.objects.erase(scene.objects.begin() + 1); }},
+        // Each sharing object replaced by a copy of itself moved aside: the same table, true of the copy too,
+        // over other corners.
+        {"moved copies holding the same tables",
+         [](Scene& scene) {
+             for (SceneObject& object : scene.objects) {
+                 if (object.sameAs.empty()) continue;
+                 SceneObject moved = object;
+                 for (Vertex& v : moved.vertices) v.position.x += 0.1f;
+                 object = std::move(moved);
+             }
+         }},
     };
     for (const int threads : {1, 2}) {
         Scene scene;
