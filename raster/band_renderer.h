@@ -93,14 +93,16 @@ private:
     std::vector<int> firsts;
     BandRanges ranges;
     // What each thread draws with: its scratch, and what the band before hands on to the one being drawn and what
-    // that one hands on.
-    struct Slot {
+    // that one hands on. Each slot and each band's counters on lines of their own: written for every polygon handed
+    // on and every span, the end of one beside the start of another took the line from one thread to the other, and
+    // the engine at 1920 x 1080 on two threads took 3 % longer.
+    struct alignas(64) Slot {
         RasterScratch scratch;
         std::array<BandCarry, 2> carries;
     };
     std::vector<Slot> slots;
     // Per band, its counters.
-    struct BandCounts {
+    struct alignas(64) BandCounts {
         RenderStats stats;
     };
     std::vector<BandCounts> counts;
