@@ -260,8 +260,7 @@ BENCHMARK(BM_BandHeight)
     ->UseRealTime();
 
 // The work of a frame before any band is filled, on one thread: the vertex stage,
-// then which polygons reach which band (one thread needs no band starts: each
-// band hands its polygons on to the next). Args: grid
+// then which polygons reach which band. Args: grid
 // n (2 n^2 triangles), and 1 for the engine instead; at 480 x 480 in bands of
 // the one-thread height. Reported per triangle.
 void BM_BeforeBands(benchmark::State& state) {

@@ -9,12 +9,13 @@
 namespace rv {
 
 // What a band hands on to the band above it when the same thread draws that
-// one next (one thread: every band; several: the bands of a run): for each
-// polygon that goes on above the band, its active edges as its walk left them
-// on the band's last row, which is what a walk from the polygon's first row
-// keeps for the next band's first row (BandStarts). Bands that take their
-// polygons from here need no band starts, whose walks of every tall polygon to
-// every band it reaches cost the engine at 1920 x 1080 a twentieth of its frame.
+// one next (one thread: every band; several: the bands of a range, BandRanges):
+// for each polygon that goes on above the band, its active edges as its walk
+// left them on the band's last row, which is what a walk from the polygon's
+// first row keeps for the next band's first row. A band that takes its
+// polygons from here walks none of them again from its first row, which for
+// every tall polygon in every band it reaches cost the engine at 1920 x 1080
+// a twentieth of its frame.
 class BandCarry {
 public:
     // Empties it for the polygons of a band whose rows end before `row`.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "raster/band_rows.h"
-#include "raster/parallel_chunks.h"
 
 namespace rv {
 
@@ -43,8 +42,8 @@ void BandRenderer::drawOn(int threads, const Scene& scene, FrameBuffer& frame, c
     if (targets.sink && !team) {
         frame.clear(targets);
         vertexStage.run(setup);
-        scratch.resize(1);
-        rasterizeRows(setup, vertexStage, FrameView(frame, targets.sink), {0, height}, scratch[0]);
+        if (slots.empty()) slots.resize(1);
+        rasterizeRows(setup, vertexStage, FrameView(frame, targets.sink), {0, height}, slots[0].scratch);
         if (afterBand) afterBand({0, height});
         return;
     }
@@ -53,37 +52,62 @@ void BandRenderer::drawOn(int threads, const Scene& scene, FrameBuffer& frame, c
     // The storage the targets ask for exists before any band clears its rows of it.
     frame.prepare(targets);
     vertexStage.run(setup, team);
-    const int autoHeight = team ? std::max(defaultBandHeight, height / bandsPerFrame) : oneThreadBandHeight;
+    const bool tall = !team || vertexStage.polygons().size() >= manyPolygons;
+    const int autoHeight = tall ? oneThreadBandHeight : std::max(defaultBandHeight, height / bandsPerFrame);
     const BandRows bandRows{height, bandHeight ? bandHeight : autoHeight};
     lists.run(vertexStage.rows(), bandRows, team);
-    const size_t bands = static_cast<size_t>(bandRows.count());
-    // Runs of bands, each drawn in order by one thread and handed on from band to
-    // band; only a run's first band takes its polygons from the band starts. One
-    // thread draws all bands as one run and needs none; several keep at least
-    // eight runs a thread (see bandsPerRun).
-    const int perRun = std::clamp(static_cast<int>(bands) / (8 * threads), 1, bandsPerRun);
-    const size_t run = team ? static_cast<size_t>(perRun) : bands;
-    if (team) starts.run(vertexStage, lists, team, perRun);
-    const size_t runs = chunkCount(bands, run);
-    if (scratch.size() < runs) scratch.resize(runs);
-    if (carries.size() < runs) carries.resize(runs);
-    counts.assign(bands, RenderStats{});
+    const int bands = bandRows.count();
+    splitBands(bandRows, frame.width(), threads);
+    if (slots.size() < static_cast<size_t>(threads)) slots.resize(static_cast<size_t>(threads));
+    counts.assign(static_cast<size_t>(bands), BandCounts{});
     frame.stats = {};
-    // One run a chunk: each band writes only its own rows and counts, each run its own scratch and carries.
-    parallelForChunks(bands, run, team, [&](size_t r, size_t begin, size_t end) {
-        for (size_t b = begin; b < end; ++b) {
-            const RowRange rows = bandRows.rows(static_cast<int>(b));
+    // Each band writes only its own rows and counts, each slot its own scratch and carries.
+    const auto drawBands = [&](int slot) {
+        Slot& own = slots[static_cast<size_t>(slot)];
+        for (int b = ranges.take(slot), last = -1; b >= 0; last = b, b = ranges.take(slot)) {
+            const RowRange rows = bandRows.rows(b);
             frame.clearDepthRows(rows);
-            const size_t inRun = b - begin;
-            BandCarry* const in = inRun == 0 ? nullptr : &carries[r][(inRun + 1) % 2];
-            BandCarry* const out = b + 1 < end ? &carries[r][inRun % 2] : nullptr;
-            rasterizeRows(setup, vertexStage, lists.polygons(static_cast<int>(b)), FrameView(frame, counts[b]), rows,
-                          scratch[r], inRun == 0 && team ? &starts : nullptr, in, out);
+            // Polygons that come up from below are handed on by the band below when this slot has just drawn it,
+            // and are otherwise walked from their first rows.
+            BandCarry* const in = b > 0 && b == last + 1 ? &own.carries[static_cast<size_t>(b - 1) % 2] : nullptr;
+            BandCarry* const out = b + 1 < bands ? &own.carries[static_cast<size_t>(b) % 2] : nullptr;
+            rasterizeRows(setup, vertexStage, lists.polygons(b), FrameView(frame, counts[static_cast<size_t>(b)].stats),
+                          rows, own.scratch, in, out);
             frame.clearUndrawnColorRows(rows);
             if (afterBand) afterBand(rows);
         }
-    });
-    for (const RenderStats& c : counts) frame.stats += c;
+    };
+    if (team)
+        team->run(threads, drawBands);
+    else
+        drawBands(0);
+    for (const BandCounts& c : counts) frame.stats += c.stats;
+}
+
+void BandRenderer::splitBands(BandRows bandRows, int width, int threads) {
+    const int bands = bandRows.count();
+    const size_t slotCount = static_cast<size_t>(threads);
+    firsts.resize(slotCount + 1);
+    firsts[0] = 0;
+    // Cut where the ranges below hold their share of the frame's weight: a band's polygons, and its pixels, a
+    // 1024th of a polygon each, so that a frame of a few large polygons is cut by its rows. Cut by rows alone, the
+    // engine at 1920 x 1080 on two threads took an eighth longer: the upper half held three fifths of its
+    // polygons, and the thread done first took bands over from it, each walking its polygons from their first rows.
+    const auto weight = [&](int b) {
+        const RowRange rows = bandRows.rows(b);
+        return static_cast<long long>(lists.polygons(b).size()) * 1024 +
+               static_cast<long long>(rows.end - rows.begin) * width;
+    };
+    long long total = 0;
+    for (int b = 0; b < bands; ++b) total += weight(b);
+    long long below = 0;
+    size_t slot = 1;
+    for (int b = 0; b < bands; ++b) {
+        for (; slot < slotCount && below * threads >= total * static_cast<long long>(slot); ++slot) firsts[slot] = b;
+        below += weight(b);
+    }
+    for (; slot <= slotCount; ++slot) firsts[slot] = bands;
+    ranges.start(firsts);
 }
 
 } // namespace rv

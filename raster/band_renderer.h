@@ -7,7 +7,7 @@
 
 #include "raster/band_carry.h"
 #include "raster/band_lists.h"
-#include "raster/band_starts.h"
+#include "raster/band_ranges.h"
 #include "raster/band_workers.h"
 #include "raster/frame_buffer.h"
 #include "raster/raster_stage.h"
@@ -27,40 +27,34 @@ constexpr int maxThreads = 256;
 // count and band height. The stages' storage is kept from frame to frame.
 class BandRenderer {
 public:
-    // Rows per band on several threads, at the least, chosen with raster_bench's
-    // BM_BandHeight and the engine on two threads: smaller bands balance the
-    // threads better but cost more hand-offs, edge snapshots and scans of the
-    // polygons that reach several bands. The square fills as fast in bands of
-    // 8 rows as of 16.
+    // Rows per band on several threads for a frame of few polygons, at the least,
+    // chosen with raster_bench's BM_BandHeight: the square fills as fast in bands
+    // of 8 rows as of 16, and its work sits in a few rows, which taller bands
+    // leave to one thread.
     static constexpr int defaultBandHeight = 16;
-    // On several threads a frame is cut into about this many bands, when they
-    // are taller than defaultBandHeight: at 1920 x 1080 on two threads, bands
-    // of 32 rows took the engine 7 % less than bands of 16 (each polygon
-    // crossing a band's edge is scanned again), a million-triangle torus 4 %
-    // less, and the square the same; at 480 x 480 the engine took 3 % less at 16.
+    // Such a frame is cut into about this many bands on several threads, when
+    // they are taller than defaultBandHeight.
     static constexpr int bandsPerFrame = 34;
     // Rows per band on one thread, where no band waits for another: every band
-    // a polygon reaches scans it again (from a kept resume or from its first
+    // a polygon reaches scans it again (from the hand-on or from its first
     // row), which cost a model of many mid-sized triangles a seventh of its
     // frame at 8 rows (the engine at 1920 x 1080), while the filling square
     // costs the same. 64 rows of depth and colour at 1920 columns are 2 MB,
     // still in the cache between the band's clear and its drawing.
     static constexpr int oneThreadBandHeight = 64;
-    // On several threads, bands are drawn in runs of up to this many, one after
-    // the other on one thread, each band handing its polygons on to the next:
-    // only a run's first band needs the band starts, whose walks of the tall
-    // polygons cost the engine at 1920 x 1080 on two threads a twentieth of its
-    // frame. Runs of two took the engine there 6 % less time than single bands
-    // and the square at the start-up view no more; runs of three took the square
-    // at the start-up view a third more (its work sits in a few rows). Shorter
-    // runs where the frame has fewer than eight a thread: two bands of 540 rows in
-    // one run left a thread idle, and fifteen runs of a grid of small triangles
-    // at 480 x 480 left one for a fifteenth of the frame.
-    static constexpr int bandsPerRun = 2;
+    // A frame of at least this many polygons is drawn in bands of
+    // oneThreadBandHeight rows on several threads too: every band edge a
+    // polygon crosses costs it another scan, and each thread draws a range of
+    // bands that the weights of their polygons balance (BandRanges takes up
+    // the rest). On two threads, against bands of 32 and 16 rows, the engine
+    // took 6 % and 10 % less at 1920 x 1080 and 4 % and 10 % less at 480 x 480,
+    // the spider (some 1 300 triangles) 4 % and 9 % less at 800 x 600; the
+    // cube took as long, and the square at the start-up view a third longer.
+    static constexpr size_t manyPolygons = 1024;
 
     // 1 <= threads <= maxThreads: bands of oneThreadBandHeight rows on one
-    // thread; on more, a bandsPerFrame-th of the frame's rows, at least
-    // defaultBandHeight.
+    // thread or for a frame of manyPolygons; otherwise a bandsPerFrame-th of
+    // the frame's rows, at least defaultBandHeight.
     explicit BandRenderer(int threads);
     // The same with bands of bandHeight >= 1 rows.
     BandRenderer(int threads, int bandHeight);
@@ -95,14 +89,26 @@ private:
     std::unique_ptr<BandWorkers> fewerWorkers;
     VertexStage vertexStage;
     BandLists lists;
-    // Where each polygon picks up in the first band of each run it comes up into.
-    BandStarts starts;
-    // Per run: what the band before hands on to the one being drawn, and what that one hands on.
-    std::vector<std::array<BandCarry, 2>> carries;
-    // Per run: its scratch; per band: its counters.
-    std::vector<RasterScratch> scratch;
-    std::vector<RenderStats> counts;
+    // Where each thread's range of bands starts, and the bands left to draw.
+    std::vector<int> firsts;
+    BandRanges ranges;
+    // What each thread draws with: its scratch, and what the band before hands on to the one being drawn and what
+    // that one hands on. Each slot and each band's counters on lines of their own: written for every polygon handed
+    // on and every span, the end of one beside the start of another took the line from one thread to the other, and
+    // the engine at 1920 x 1080 on two threads took 3 % longer.
+    struct alignas(64) Slot {
+        RasterScratch scratch;
+        std::array<BandCarry, 2> carries;
+    };
+    std::vector<Slot> slots;
+    // Per band, its counters.
+    struct alignas(64) BandCounts {
+        RenderStats stats;
+    };
+    std::vector<BandCounts> counts;
 
+    // Cuts the bands into one range a thread, with about the same work in each, and starts `ranges` on them.
+    void splitBands(BandRows bandRows, int width, int threads);
     // The threads that draw a frame on `threads` threads; null for one.
     BandWorkers* workersFor(int threads);
 };

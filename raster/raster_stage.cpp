@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "raster/band_carry.h"
-#include "raster/band_starts.h"
 #include "raster/triangle_walk.h"
 
 namespace rv {
@@ -32,19 +31,11 @@ void prefetchCorners(const ScreenPolygon& polygon) {
     __builtin_prefetch(polygon.outline.links);
 }
 
-// A resume's edges, copied before anything else of the polygon is read.
-void prefetchResume(const ScanResume* resume) {
-    if (!resume) return;
-    const char* from = reinterpret_cast<const char*>(resume->active.data());
-    const size_t bytes = resume->active.size_bytes();
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
-}
-
 // The polygons `count` of them, index(i) the i-th, ascending, scanned in turn.
 template <class Index>
 void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t count, const Index& index,
-                   const FrameView& frame, RowRange rows, RasterScratch& scratch, const BandStarts* starts,
-                   BandCarry* carryIn, BandCarry* carryOut) {
+                   const FrameView& frame, RowRange rows, RasterScratch& scratch, BandCarry* carryIn,
+                   BandCarry* carryOut) {
     const std::span<const ScreenPolygon> polygons = stage.polygons();
     const std::span<const RowRange> rowsOf = stage.rows();
     const std::span<const size_t> objectStart = stage.objectStarts();
@@ -53,11 +44,6 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
     // to be shaded with those of the spans and polygons after.
     scratch.fragments.start(rows, frame.width());
     const FrameView queued = frame.queuedIn(scratch.fragments);
-    // Only a polygon that starts below the band can resume in it: the others need
-    // no look into the band starts, whose storage lies apart from the polygons'.
-    const auto resumeOf = [&](int p) {
-        return starts && rowsOf[static_cast<size_t>(p)].begin < rows.begin ? starts->at(p, rows.begin) : nullptr;
-    };
     if (carryOut) carryOut->start(rows.end);
     std::vector<Edge>* const carryEdges = carryOut ? &carryOut->edgesOut() : nullptr;
     // A triangle goes to its walk from here: through scanPolygon, each small triangle
@@ -79,11 +65,7 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
             // the loop waited on them for a fifth of its time.
             __builtin_prefetch(&rowsOf[ahead]);
         }
-        if (i + cornersAhead < count) {
-            const int ahead = index(i + cornersAhead);
-            prefetchCorners(polygons[static_cast<size_t>(ahead)]);
-            prefetchResume(resumeOf(ahead));
-        }
+        if (i + cornersAhead < count) prefetchCorners(polygons[static_cast<size_t>(index(i + cornersAhead))]);
         if (i + verticesAhead < count) {
             // The vertices its corners share with others, found through its index: they lie wherever the
             // vertex stage put them, and the walk's first look at its corners waited on them. Written out
@@ -102,10 +84,9 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
         // Polygons come in ascending order: their object only ever moves on.
         while (static_cast<size_t>(p) >= objectStart[object + 1]) ++object;
         const int o = static_cast<int>(object);
-        // Only one that comes up from below resumes: from the band below's hand-on, or else the band starts.
-        const ScanResume* resume = nullptr;
-        if (polygonRows.begin < rows.begin)
-            resume = carryIn ? carryIn->resumeOf(p) : starts ? starts->at(p, rows.begin) : nullptr;
+        // Only one that comes up from below resumes, from the band below's hand-on; without one, it is walked
+        // from its first row.
+        const ScanResume* const resume = carryIn && polygonRows.begin < rows.begin ? carryIn->resumeOf(p) : nullptr;
         // A polygon that goes on above the band hands its edges on to the next.
         const bool handsOn = carryOut && polygonRows.end > rows.end;
         std::vector<Edge>* const carry = handsOn ? carryEdges : nullptr;
@@ -130,16 +111,15 @@ void rasterizeEach(const FrameSetup& setup, const VertexStage& stage, size_t cou
 } // namespace
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
-                   RowRange rows, RasterScratch& scratch, const BandStarts* starts, BandCarry* carryIn,
-                   BandCarry* carryOut) {
-    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, starts,
-                  carryIn, carryOut);
+                   RowRange rows, RasterScratch& scratch, BandCarry* carryIn, BandCarry* carryOut) {
+    rasterizeEach(setup, stage, which.size(), [&](size_t i) { return which[i]; }, frame, rows, scratch, carryIn,
+                  carryOut);
 }
 
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch) {
     rasterizeEach(setup, stage, stage.polygons().size(), [](size_t i) { return static_cast<int>(i); }, frame, rows,
-                  scratch, nullptr, nullptr, nullptr);
+                  scratch, nullptr, nullptr);
 }
 
 } // namespace rv

@@ -12,7 +12,6 @@
 namespace rv {
 
 class BandCarry;
-class BandStarts;
 
 // What one band scans in, kept from frame to frame.
 struct RasterScratch {
@@ -29,12 +28,12 @@ struct RasterScratch {
 // `rows`. Given every polygon that reaches `rows`, it fills exactly what drawing
 // the whole frame fills there, bit for bit, and counts accordingly. A polygon
 // that comes up from below picks up at rows.begin where `carryIn` (the band
-// below's hand-on) or else `starts` (run over the same stage) kept its edges
-// there. With `carryOut`, every polygon that goes on above `rows` is handed on
-// there, for the band above drawn next on the same thread.
+// below's hand-on) kept its edges, and is otherwise walked from its first row.
+// With `carryOut`, every polygon that goes on above `rows` is handed on there,
+// for the band above drawn next on the same thread.
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, std::span<const int> which, const FrameView& frame,
-                   RowRange rows, RasterScratch& scratch, const BandStarts* starts = nullptr,
-                   BandCarry* carryIn = nullptr, BandCarry* carryOut = nullptr);
+                   RowRange rows, RasterScratch& scratch, BandCarry* carryIn = nullptr,
+                   BandCarry* carryOut = nullptr);
 // The same over every polygon of the stage.
 void rasterizeRows(const FrameSetup& setup, const VertexStage& stage, const FrameView& frame, RowRange rows,
                    RasterScratch& scratch);

@@ -2,6 +2,7 @@
 // colours, depths and counters must agree to the bit.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/band_ranges.h"
 #include "raster/band_renderer.h"
 #include "raster/band_rows.h"
 #include "raster/draw_objects.h"
@@ -464,6 +466,67 @@ TEST(ParallelForChunks, CoversEveryIndexOnceInWholeChunks) {
             EXPECT_EQ(chunkCount(c.count, c.chunkSize), (c.count + c.chunkSize - 1) / c.chunkSize);
         }
     }
+}
+
+// Slots taking bands in turn on one thread, so that each steal is known: a slot
+// draws its own range upward, then the upper part of the fullest range left,
+// leaving that range's owner the bands right above the one it is drawing (so
+// they still follow its hand-on). A wrong cut gives a band twice, loses one,
+// or starts the owner again from scratch.
+TEST(BandRanges, ASlotThatRunsOutTakesTheUpperPartOfTheFullestRange) {
+    struct Take {
+        int slot, band;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> firsts;
+        std::vector<Take> takes;
+    };
+    const Case cases[] = {
+        {"ownRangesInTurn", {0, 2, 4}, {{0, 0}, {1, 2}, {0, 1}, {1, 3}, {0, -1}, {1, -1}}},
+        {"unstartedRangeHalved",
+         {0, 4, 8},
+         {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 6}, {0, 7}, {0, 5}, {0, 4}, {0, -1}, {1, -1}}},
+        // Slot 1 draws band 4 and has 5 to 7 left: slot 0 takes 6 and 7, slot 1 goes on with 5.
+        {"ownerKeepsTheBandsAboveItsOwn",
+         {0, 1, 8},
+         {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 0}, {0, 6}, {0, 7}, {1, 5}, {0, -1}, {1, -1}}},
+        {"lastBandLeftIsTaken", {0, 1, 3}, {{1, 1}, {0, 0}, {0, 2}, {1, -1}, {0, -1}}},
+        {"fullestOfSeveral",
+         {0, 1, 3, 9},
+         {{0, 0}, {0, 6}, {1, 1}, {1, 2}, {1, 4}, {2, 3}, {1, 5}, {1, 8}, {1, 7}, {1, -1}, {2, -1}, {0, -1}}},
+        {"emptyRangesAndMoreSlotsThanBands", {0, 0, 2, 2}, {{0, 1}, {2, 0}, {1, -1}, {0, -1}, {2, -1}}},
+        {"noBands", {0, 0, 0}, {{0, -1}, {1, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandRanges ranges;
+        ranges.start(c.firsts);
+        for (size_t i = 0; i < c.takes.size(); ++i)
+            EXPECT_EQ(ranges.take(c.takes[i].slot), c.takes[i].band) << "take " << i << ", slot " << c.takes[i].slot;
+    }
+}
+
+// Slots taking bands on threads at once, each band given out once however the
+// takes and cuts interleave; ranges kept from a larger frame cut no band of the next.
+TEST(BandRanges, EveryBandOnceOnEveryThreadCount) {
+    BandRanges ranges;
+    for (const int bands : {1000, 3, 0, 257})
+        for (const int threads : {7, 2, 3}) {
+            SCOPED_TRACE(std::to_string(bands) + " bands, " + std::to_string(threads) + " threads");
+            std::vector<int> firsts;
+            for (int i = 0; i <= threads; ++i) firsts.push_back(bands * i / threads);
+            ranges.start(firsts);
+            std::vector<std::atomic<int>> given(static_cast<size_t>(bands));
+            BandWorkers workers(threads);
+            workers.run(threads, [&](int slot) {
+                for (int b = ranges.take(slot); b >= 0; b = ranges.take(slot)) {
+                    ASSERT_LT(b, bands);
+                    given[static_cast<size_t>(b)].fetch_add(1, std::memory_order_relaxed);
+                }
+            });
+            for (int b = 0; b < bands; ++b) EXPECT_EQ(given[static_cast<size_t>(b)].load(), 1) << "band " << b;
+        }
 }
 
 // Bands tile the frame from row 0 without gap or overlap, the last one cut at
