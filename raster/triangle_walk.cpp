@@ -171,8 +171,10 @@ template <class Row>
             // dropped, up to the next corner or join. Decided once for the whole run
             // of rows, not row by row.
             const int runEnd = std::min({joinRow, std::min(active.edge[0]->yEnd, active.edge[1]->yEnd) + 1, stop});
-            // Without colours (most models) both sides' slots are known once for the run.
-            const auto walkRun = [&](auto plain) {
+            // Without colours (most models) both sides' slots are known once for the run, and for them
+            // whether the run's spans convert their ends untested: a test of it on every row was two
+            // instructions of the row's forty.
+            const auto walkRun = [&](auto plain, auto untested) {
                 const auto stepBoth = [&] {
                     if constexpr (decltype(plain)::value) {
                         active.edge[0]->stepPlain();
@@ -186,13 +188,15 @@ template <class Row>
                 for (const int walked = std::min(runEnd, std::max(from, r)); r < walked; ++r) stepBoth();
                 for (; r < runEnd; ++r) {
                     stepBoth();
-                    row(r, active.edge, 2, ordinary);
+                    row(r, active.edge, 2, decltype(plain)::value ? decltype(untested)::value : ordinary);
                 }
             };
-            if (active.edge[0]->slots == slot::plainCount && active.edge[1]->slots == slot::plainCount)
-                walkRun(std::true_type{});
+            if (active.edge[0]->slots != slot::plainCount || active.edge[1]->slots != slot::plainCount)
+                walkRun(std::false_type{}, std::false_type{});
+            else if (ordinary)
+                walkRun(std::true_type{}, std::true_type{});
             else
-                walkRun(std::false_type{});
+                walkRun(std::true_type{}, std::false_type{});
             continue;
         }
         // A triangle's middle corner: both sides step and stay, and one side joins,
