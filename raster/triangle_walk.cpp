@@ -74,8 +74,10 @@ struct ActiveSides {
 // `ordinary` where every x a side takes on a row lies well within the columns
 // spanColumns converts without a look at either end (see below).
 // With `carry`, the active sides after the last row walked are appended there.
+// With `spansOnly`, row() only draws the spans between the sides, and a first row whose two sides share
+// their x, which has none, may go without its call.
 // Always inlined: scanTriangle, left calling it, paid a second entry and exit for every triangle.
-template <class Row>
+template <bool spansOnly, class Row>
 [[gnu::always_inline]] inline bool walkTriangle(const Outline& outline, int end, int from, const ScanResume* resume,
                                                 const Row& row, std::vector<Edge>* carry = nullptr) {
     if (resume && resume->active.size() > 3) return false;
@@ -160,8 +162,13 @@ template <class Row>
         active.edge[1] = waiting[1];
         active.count = 2;
         next = 2;
-        active.sortByX();
-        if (r >= from) row(r, active.edge, 2, ordinary);
+        // Both sides from one corner (most triangles of a model): one x, so no swap and one column for
+        // both ends, an empty span. Told from the x alone, the row's sort and its span's conversion and
+        // test, which found nothing, are skipped for them.
+        if (!spansOnly || waiting[0]->x != waiting[1]->x) {
+            active.sortByX();
+            if (r >= from) row(r, active.edge, 2, ordinary);
+        }
         ++r;
     }
     while (r < stop) {
@@ -245,7 +252,7 @@ bool scanTriangle(const Outline& outline, const PolygonSpans& polygon, RowRange 
                   std::vector<Edge>* carry) {
     // Inlined in the walk however large the hidden span's test makes it: called, it
     // saved and restored the walk's registers on every row.
-    return walkTriangle(outline, std::min(rows.end, polygon.frame.height()), rows.begin, resume,
+    return walkTriangle<true>(outline, std::min(rows.end, polygon.frame.height()), rows.begin, resume,
                         [&](int r, Edge* const* active, size_t count, bool ordinary) __attribute__((always_inline)) {
                             for (size_t i = 1; i < count; i += 2) {
                                 const Edge &left = *active[i - 1], &right = *active[i];
@@ -267,7 +274,7 @@ bool walkTriangle(const Outline& outline, int height, std::span<const int> resum
     if (resumeRows.empty()) return true;
     // The sides as the walk leaves them on the row before each resume row.
     auto next = resumeRows.begin();
-    return walkTriangle(outline, height, resumeRows.front() - 1, nullptr, [&](int r, Edge* const* active, size_t count, bool) {
+    return walkTriangle<false>(outline, height, resumeRows.front() - 1, nullptr, [&](int r, Edge* const* active, size_t count, bool) {
         for (; next != resumeRows.end() && *next == r + 1; ++next) {
             for (size_t i = 0; i < count; ++i) out.push_back(*active[i]);
             ends.push_back(static_cast<int>(out.size()));
