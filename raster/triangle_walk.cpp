@@ -116,22 +116,23 @@ template <bool spansOnly, class Row>
           (static_cast<unsigned>(cornerRow[2]) + ordinaryRows)) < 2 * ordinaryRows);
     Edge* waiting[3];
     int waitingCount = 0;
-    for (int k = 0; k < 3; ++k) {
-        const int to = outline.links[k];
-        if (to < 0 || to > 2) return false;
-        // edgeRows(corner[k], corner[to]): ordered by y, on equal y corner[to] first; a NaN end never drawn.
-        // Ordered once, for the rows and the edge's set-up alike: which way a side runs is as good as
-        // random on a model, and the set-up's own branch on it was mispredicted a second time.
-        if (std::isnan(corner[k].y) || std::isnan(corner[to].y)) continue;
-        const bool rising = corner[to].y > corner[k].y;
-        const int low = rising ? k : to, high = rising ? to : k;
-        const EdgeRows sideRows{cornerRow[low], cornerRow[high]};
-        if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) continue;
-        if (resume && sideRows.yStart < resume->row) continue;
+    // The side from corner k to corner `to`, sides taken in the outline's order: false where the walk
+    // cannot take it (a fourth side).
+    // Its corners are passed as values, picked from, not indices into, the arrays: as indices the fast
+    // way below looked them up in memory again.
+    const auto addSide = [&](const VertexRef from, const VertexRef to, int fromRow, int toRow)
+                             __attribute__((always_inline)) {
+        // edgeRows(from, to): ordered by y, on equal y `to` first. Ordered once, for the rows and the edge's
+        // set-up alike: which way a side runs is as good as random on a model, and the set-up's own branch
+        // on it was mispredicted a second time.
+        const bool rising = to.y > from.y;
+        const VertexRef lower = rising ? from : to, upper = rising ? to : from;
+        const EdgeRows sideRows{rising ? fromRow : toRow, rising ? toRow : fromRow};
+        if (sideRows.yStart == sideRows.yEnd || sideRows.yStart >= end) return true;
+        if (resume && sideRows.yStart < resume->row) return true;
         if (edgeCount == 3) return false;
         // Set up where it stays: one built aside and copied over was read back before its stores had landed.
-        Edge& e = *std::construct_at(&edges[edgeCount++], corner[low], corner[high], outline.slots, sideRows,
-                                     Edge::EndsInOrder{});
+        Edge& e = *std::construct_at(&edges[edgeCount++], lower, upper, outline.slots, sideRows, Edge::EndsInOrder{});
         // Its rows from those in hand, not read back from the edge: found again through its place, they
         // cost a few instructions each, and the larger end became a branch.
         lastRow = std::max(lastRow, sideRows.yEnd);
@@ -144,6 +145,26 @@ template <bool spansOnly, class Row>
         } else {
             waiting[waitingCount++] = &e;
             firstRow = std::min(firstRow, sideRows.yStart);
+        }
+        return true;
+    };
+    // Linked as the scene links a triangle's corners (each to the one before) and without a NaN y, which a
+    // side with a NaN end is never drawn for: the sides' corners are then known here, not looked up and
+    // tested side by side, some thirty instructions of every triangle. The sum is NaN where a y is (or
+    // where infinities meet, which the general way takes as well).
+    const int* const links = outline.links;
+    if (links[0] == 2 && links[1] == 0 && links[2] == 1 && !std::isnan(corner[0].y + corner[1].y + corner[2].y)) {
+        if (!addSide(corner[0], corner[2], cornerRow[0], cornerRow[2]) ||
+            !addSide(corner[1], corner[0], cornerRow[1], cornerRow[0]) ||
+            !addSide(corner[2], corner[1], cornerRow[2], cornerRow[1]))
+            return false;
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            const int to = links[k];
+            if (to < 0 || to > 2) return false;
+            // A side with a NaN end is never drawn.
+            if (std::isnan(corner[k].y) || std::isnan(corner[to].y)) continue;
+            if (!addSide(corner[k], corner[to], cornerRow[k], cornerRow[to])) return false;
         }
     }
     // Stable: sides that join on the same row keep the outline's order.

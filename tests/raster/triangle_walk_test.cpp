@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         TriangleCase{"infinite corners", {{{-inf, 3, 0.1f}, {inf, 12, 0.2f}, {8, 20, 0.3f}}}},
         TriangleCase{"through the near plane", {{{-3e9f, -2e9f, -5}, {4e9f, 1e9f, 7}, {8, 20, 0.3f}}}},
         TriangleCase{"spans from far left to far right", {{{-5e9f, 1, 0.1f}, {5e9f, 1, 0.2f}, {0, 20, 0.3f}}}},
-        TriangleCase{"infinite rows", {{{3, -inf, 0.1f}, {12, 9, 0.2f}, {8, inf, 0.3f}}}}));
+        TriangleCase{"infinite rows", {{{3, -inf, 0.1f}, {12, 9, 0.2f}, {8, inf, 0.3f}}}},
+        // Its ys sum to infinity, not NaN: the walk's way for corners without a NaN y takes it.
+        TriangleCase{"one infinite row", {{{3, 2, 0.1f}, {12, 9, 0.2f}, {8, inf, 0.3f}}}}));
 
 // Beyond the table: many small triangles with corners on a quarter-row lattice,
 // where corners on row boundaries, shared rows, ties in x and sides that end on
