@@ -48,8 +48,9 @@ struct Edge {
     // First and last row covered; equal for an edge that is never drawn.
     int yStart;
     int yEnd;
-    // yEnd - yStart: the number of row steps between the ends.
-    float dy;
+    // yEnd - yStart: the number of row steps between the ends. Worked out where asked: nothing
+    // reads it once the increments are made, and storing it cost every edge's set-up a store.
+    float dy() const { return static_cast<float>(yEnd - yStart); }
     // How many of the slots are interpolated: slot::plainCount or slot::count,
     // the same for every edge of a polygon. Without vertex colours the colour
     // slots are never read.
@@ -94,26 +95,63 @@ struct Edge {
     }
     // Advances by n rows at once; n holds a whole number.
     void stepBy(float n);
+
+private:
+    // The set-up past value[0 .. 4) for an edge without colour slots, low0 its lower end's first four.
+    void setUpPlain(const VertexRef& lower, const VertexRef& upper, Lanes4 low0, EdgeRows rows);
 };
 
+inline void Edge::setUpPlain(const VertexRef& lower, const VertexRef& upper, Lanes4 low0, EdgeRows rows) {
+    const Lanes4 zero = Lanes4::all(0);
+    // Slots 3 to 6, the last four a vertex holds, with the column in place of slot 3 (which the first
+    // group has): (x, 4, 5, 6). Loaded whole and shifted down one lane, with a zero coming in, they give
+    // the second group (4, 5, 6, 0); loaded three wide and put beside the column they took eight
+    // instructions more per edge.
+    const auto withColumn = [](const VertexRef& v) {
+        return Lanes4{__builtin_shufflevector(Lanes4::all(v.x).v, Lanes4::load(v.value + 3).v, 0, 5, 6, 7)};
+    };
+    const auto down = [&](Lanes4 a) { return Lanes4{__builtin_shufflevector(a.v, zero.v, 1, 2, 3, 4)}; };
+    const Lanes4 lowerX = withColumn(lower);
+    down(lowerX).store(value + 4);
+    // Within one row: zero increments, as the constructor gives them. Told from the rows passed in,
+    // not the members: a walk that has already left such sides out then tests nothing here.
+    if (rows.yStart == rows.yEnd) {
+        dxdy = 0;
+        zero.store(dValue);
+        zero.store(dValue + 4);
+        zero.store(dValue + 8);
+        return;
+    }
+    // Each lane divided on its own: the bits of one division per value, the column's among them.
+    const Lanes4 rowsUp = Lanes4::all(static_cast<float>(rows.yEnd - rows.yStart));
+    ((Lanes4::load(upper.value) - low0) / rowsUp).store(dValue);
+    const Lanes4 perRow = (withColumn(upper) - lowerX) / rowsUp;
+    dxdy = perRow.v[0];
+    down(perRow).store(dValue + 4);
+}
+
 inline Edge::Edge(const VertexRef& lower, const VertexRef& upper, int slots, EdgeRows rows, EndsInOrder)
-    : yStart(rows.yStart), yEnd(rows.yEnd), dy(static_cast<float>(rows.yEnd - rows.yStart)), slots(slots) {
+    : yStart(rows.yStart), yEnd(rows.yEnd), slots(slots) {
     const bool colored = slots > slot::plainCount;
 
     // No sub-pixel correction: row yStart takes the lower end's values as they are.
-    // A vertex holds only its polygon's slots: the last group is loaded three wide.
     x = lower.x;
     const Lanes4 low0 = Lanes4::load(lower.value);
-    const Lanes4 low1 = colored ? Lanes4::load(lower.value + 4) : Lanes4::loadThree(lower.value + 4);
     low0.store(value);
+    if (!colored) {
+        setUpPlain(lower, upper, low0, rows);
+        return;
+    }
+    // A vertex holds only its polygon's slots: the last group is loaded three wide.
+    const Lanes4 low1 = Lanes4::load(lower.value + 4);
     low1.store(value + 4);
-    if (colored) Lanes4::loadThree(lower.value + 8).store(value + 8);
+    Lanes4::loadThree(lower.value + 8).store(value + 8);
 
     // An edge within one row is never stepped or drawn: its increments would be
     // a division by zero, and skipping them spares a frame of small triangles
     // the set-up of every side that lies along a row.
     const Lanes4 zero = Lanes4::all(0);
-    if (yStart == yEnd) {
+    if (rows.yStart == rows.yEnd) {
         dxdy = 0;
         zero.store(dValue);
         zero.store(dValue + 4);
@@ -121,20 +159,9 @@ inline Edge::Edge(const VertexRef& lower, const VertexRef& upper, int slots, Edg
         return;
     }
     // Each lane divided on its own: the bits of one division per value.
+    const float dy = static_cast<float>(rows.yEnd - rows.yStart);
     const Lanes4 rowsUp = Lanes4::all(dy);
     ((Lanes4::load(upper.value) - low0) / rowsUp).store(dValue);
-    if (!colored) {
-        // The column's step divided in the fourth lane, past the slots: the same division as its own, one fewer.
-        const Lanes4 upperX = {{upper.value[4], upper.value[5], upper.value[6], upper.x}};
-        const Lanes4 lowerX = {__builtin_shufflevector(low1.v, Lanes4::all(lower.x).v, 0, 1, 2, 4)};
-        const Lanes4 perRow = (upperX - lowerX) / rowsUp;
-        dxdy = perRow.v[3];
-        // The lane past the slots cleared again by a mask, one instruction where a shuffle took three.
-        using Bits = std::uint32_t __attribute__((vector_size(16)));
-        constexpr Bits slotLanes = {~0u, ~0u, ~0u, 0};
-        Lanes4{reinterpret_cast<Lanes4::Native>(reinterpret_cast<Bits>(perRow.v) & slotLanes)}.store(dValue + 4);
-        return;
-    }
     dxdy = (upper.x - lower.x) / dy;
     ((Lanes4::load(upper.value + 4) - low1) / rowsUp).store(dValue + 4);
     // The colour steps are a multiplication by one reciprocal, not a division

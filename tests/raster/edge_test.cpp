@@ -18,7 +18,7 @@ TEST(EdgeSetUp, SpreadsTheEndsOverWholeRows) {
     Edge e(v.at(20.7f, 8.6f), v.at(10.2f, 3.4f));
     EXPECT_EQ(e.yStart, 3);
     EXPECT_EQ(e.yEnd, 9);
-    EXPECT_EQ(e.dy, 6);
+    EXPECT_EQ(e.dy(), 6);
     EXPECT_FLOAT_EQ(e.dxdy, 1.75f);
     EXPECT_EQ(e.x, 10.2f) << "no sub-pixel correction on the first row";
     for (int i = 0; i < 6; ++i) e.step();
@@ -98,8 +98,8 @@ TEST(EdgeSetUp, EverySlotGetsItsOwnScalarArithmetic) {
         const VertexRef low = packedVertex(packed.data()), high = packedVertex(packed.data() + size);
         Edge e(high, low, c.slots);
         const float dy = static_cast<float>(e.yEnd - e.yStart);
-        ASSERT_EQ(e.dy, dy);
-        // The column is divided alongside the slots, in the lane past them: its own division all the same.
+        ASSERT_EQ(e.dy(), dy);
+        // The column is divided alongside the slots, in a lane of the last group: its own division all the same.
         EXPECT_TRUE(sameBits(e.x, low.x));
         EXPECT_TRUE(sameBits(e.dxdy, dy == 0 ? 0 : (high.x - low.x) / dy)) << e.dxdy;
         for (int k = 0; k < c.slots; ++k) {
