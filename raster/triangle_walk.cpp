@@ -118,8 +118,8 @@ template <bool spansOnly, class Row>
     int waitingCount = 0;
     // The side from corner k to corner `to`, sides taken in the outline's order: false where the walk
     // cannot take it (a fourth side).
-    // Its corners are passed as values, picked from, not indices into, the arrays: as indices the fast
-    // way below looked them up in memory again.
+    // Its corners are passed as values, not as indices into `corner`: as indices the fast way below
+    // looked them up in memory again.
     const auto addSide = [&](const VertexRef from, const VertexRef to, int fromRow, int toRow)
                              __attribute__((always_inline)) {
         // edgeRows(from, to): ordered by y, on equal y `to` first. Ordered once, for the rows and the edge's
@@ -163,8 +163,11 @@ template <bool spansOnly, class Row>
             const int to = links[k];
             if (to < 0 || to > 2) return false;
             // A side with a NaN end is never drawn.
-            if (std::isnan(corner[k].y) || std::isnan(corner[to].y)) continue;
-            if (!addSide(corner[k], corner[to], cornerRow[k], cornerRow[to])) return false;
+            // The corners and rows found again from the outline, the same to the bit: looked up by index
+            // in `corner` and `cornerRow`, those were kept in memory for every triangle.
+            const VertexRef from = outline.vertex(k), far = outline.vertex(to);
+            if (std::isnan(from.y) || std::isnan(far.y)) continue;
+            if (!addSide(from, far, edge_rows::rowOf(from.y), edge_rows::rowOf(far.y))) return false;
         }
     }
     // Stable: sides that join on the same row keep the outline's order.
