@@ -68,7 +68,9 @@ struct FragmentBatch {
     alignas(64) float z[batchRoom];
     alignas(64) float texOverW[3][batchRoom];
     alignas(64) float normal[3][batchRoom];
-    // Per-row steps of s/w and t/w, blended across the span.
+    // Per-row steps of s/w and t/w, blended across the span. These and the
+    // column steps below are read for a colour texture only: span filling may
+    // leave them unwritten for a material without one.
     alignas(64) float rowStep[2][batchRoom];
     alignas(64) float x[batchRoom];
     // The interpolated vertex colour (r, g, b, a), only for a polygon with vertex
