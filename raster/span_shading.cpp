@@ -115,6 +115,7 @@ HWY_AFTER_NAMESPACE();
 #include <cstdint>
 #include <optional>
 
+#include "raster/chosen_target.h"
 #include "raster/frame_view.h"
 #include "raster/material.h"
 #include "raster/mip_pyramid.h"
@@ -260,21 +261,31 @@ void buildVectorTables(const SpanShading& span, VectorTables& tables) {
 
 HWY_EXPORT(ShadeBatch);
 
-void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    // The "as OpenGL" shading has lanes only for untextured polygons without records
-    // whose planes could not be found; the rest of it runs its scalar code, which
-    // gives the same bits on every target.
+namespace {
+
+// Whether shadeBatchSimd runs the scalar code all the same. The "as OpenGL"
+// shading has lanes only for untextured polygons without records whose planes
+// could not be found; the rest of it runs its scalar code, which gives the
+// same bits on every target.
+bool shadesScalar(const SpanShading& span, const VectorTables& tables) {
     const bool scalarAsOpenGL = span.options.matchOpenGL &&
                                 (span.material.colorTexture || span.record || span.gradients.exact);
-    if (!tables.usable || scalarAsOpenGL) return shadeBatchScalar(span, batch, out);
+    return !tables.usable || scalarAsOpenGL;
+}
+
+} // namespace
+
+void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
+    if (shadesScalar(span, tables)) return shadeBatchScalar(span, batch, out);
     HWY_DYNAMIC_DISPATCH(ShadeBatch)(span, tables, batch, out);
 }
 
-void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    if (span.options.simd)
-        shadeBatchSimd(span, tables, batch, out);
-    else
-        shadeBatchScalar(span, batch, out);
+BatchShader batchShader() { return chosenEntry(HWY_DISPATCH_TABLE(ShadeBatch)); }
+
+void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out,
+                BatchShader lanes) {
+    if (!span.options.simd || shadesScalar(span, tables)) return shadeBatchScalar(span, batch, out);
+    lanes(span, tables, batch, out);
 }
 
 } // namespace rv

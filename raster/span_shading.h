@@ -210,8 +210,17 @@ void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch
 // buildVectorTables' for this material and frame.
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
 
-// shadeBatchSimd, or shadeBatchScalar where the frame's options ask for the
-// scalar code (which needs no tables).
-void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
+// shadeBatchSimd's vector code of the target chosen now, found once
+// (chosen_target.h): whoever shades many batches then calls it without the
+// dispatch. Ask again after the choice may change.
+using BatchShader = void (*)(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch,
+                             ShadedBatch& out);
+BatchShader batchShader();
+
+// shadeBatchSimd with `lanes` (batchShader()'s) for its vector code, or
+// shadeBatchScalar where the frame's options ask for the scalar code (which
+// needs no tables).
+void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out,
+                BatchShader lanes);
 
 } // namespace rv
