@@ -43,22 +43,17 @@ void ShadeBatch(const SpanShading& span, const VectorTables&, FragmentBatch& bat
 template <class Lights>
 HWY_INLINE void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
                                  const FragmentBatch& batch, ShadedBatch& out) {
-    const Scene& scene = span.scene;
     const Material& material = span.material;
-    const V3 eye = constant3(span.eye);
-    const Lighting lighting{scene.ambient, material.specular, material.shininess};
-    const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
-                       constant(material.diffuse.a)};
+    BatchLanes shared;
+    setBatchLanes(span, tables, shared);
     const int lanes = static_cast<int>(hn::Lanes(df));
-    PlacementLanes placement;
-    setPlacementLanes(tables.placement, placement);
     HWY_ALIGN float position[3][shadingBatch];
     HWY_ALIGN float toEye[3][shadingBatch];
     HWY_ALIGN std::int32_t placed[shadingBatch];
     for (int i = 0; i < batch.count; i += lanes) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
-                                           eye, hn::Load(df, batch.z + i), lit);
+        const Place place = placeFragments(shared.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+                                           shared.eye, hn::Load(df, batch.z + i), lit);
         store3(place.position, position, i);
         store3(place.toEye, toEye, i);
         hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, placed + i);
@@ -69,9 +64,10 @@ HWY_INLINE void ShadeWithoutMaps(const SpanShading& span, const VectorTables& ta
         const Rgba surface = material.vertexColors
                                  ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
                                         hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
-                                 : diffuse;
+                                 : shared.diffuse;
         V3 unitNormal;
-        const Rgba color = lightFragments(lighting, lights, place, surface, load3(batch.normal, i), lit, unitNormal);
+        const Rgba color =
+            lightFragments(shared.lighting, lights, place, surface, load3(batch.normal, i), lit, unitNormal);
         VF s = hn::Zero(df), t = hn::Zero(df);
         if (span.record) {
             const V3 texOverW = load3(batch.texOverW, i);
