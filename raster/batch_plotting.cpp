@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "raster/chosen_target.h"
+
 namespace rv {
 
 long plotScatteredScalar(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
@@ -55,6 +57,8 @@ long plotScatteredSimd(float* depth, float* colors, std::size_t width, const Fra
                        const ShadedBatch& shaded) {
     return HWY_DYNAMIC_DISPATCH(PlotScattered)(depth, colors, width, batch, shaded);
 }
+
+ScatteredPlotter scatteredPlotter() { return chosenEntry(HWY_DISPATCH_TABLE(PlotScattered)); }
 
 PlotCounts plotBatchSimd(float* depthRow, float* colorRow, int first, const float* z, const ShadedBatch& shaded,
                          int begin, int end) {

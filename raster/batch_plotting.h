@@ -39,6 +39,13 @@ long plotScatteredScalar(float* depth, float* colors, std::size_t width, const F
 long plotScatteredSimd(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
                        const ShadedBatch& shaded);
 
+// plotScatteredSimd's vector code of the target chosen now, found once
+// (chosen_target.h), to be called without the dispatch. Ask again after the
+// choice may change.
+using ScatteredPlotter = long (*)(float* depth, float* colors, std::size_t width, const FragmentBatch& batch,
+                                  const ShadedBatch& shaded);
+ScatteredPlotter scatteredPlotter();
+
 // What both store for fragment i of a batch at pixel `at`: its depth and, with `keepColors`, its colour.
 template <class KeepColors>
 inline void plotScatteredAt(float* depth, float* colors, std::size_t at, const FragmentBatch& batch,

@@ -7,6 +7,7 @@
 
 #include "raster/batch_plotting.h"
 
+
 namespace rv {
 
 namespace {
@@ -35,6 +36,8 @@ void FragmentQueue::start(RowRange range, int frameWidth) {
     frame.reset();
     // Tests choose another target between frames.
     stepLanes = spanLaneStepper();
+    shadeLanes = batchShader();
+    plotLanes = scatteredPlotter();
 }
 
 void FragmentQueue::track() {
@@ -74,7 +77,7 @@ void FragmentQueue::flush() {
     if (count == 0) return;
     const SpanShading& span = *shading;
     const FrameView& view = *frame;
-    shadeBatch(span, material->tables, fragments, shaded);
+    shadeBatch(span, material->tables, fragments, shaded, shadeLanes);
     long plotted = 0;
     // Nothing was stored at these pixels since their fragments passed the depth
     // test, so they pass it again: a row segment goes in vector lanes.
@@ -90,7 +93,7 @@ void FragmentQueue::flush() {
         float* const colors = view.colorRow(0);
         const size_t width = static_cast<size_t>(view.width());
         plotted = span.options.simd && width * static_cast<size_t>(view.height()) <= size_t{INT32_MAX}
-                      ? plotScatteredSimd(depth, colors, width, fragments, shaded)
+                      ? plotLanes(depth, colors, width, fragments, shaded)
                       : plotScatteredScalar(depth, colors, width, fragments, shaded);
     } else {
         // The record test is made once per batch, as a type: without records, plotting costs what it always did.

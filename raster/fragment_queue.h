@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "raster/batch_plotting.h"
 #include "raster/frame_setup.h"
 #include "raster/frame_view.h"
 #include "raster/span_shading.h"
@@ -211,6 +212,9 @@ private:
     std::optional<FrameView> frame;
     std::optional<SpanShading> shading;
     SpanLaneStepper stepLanes = nullptr;
+    // The vector shading and scattered plotting, found as stepLanes is.
+    BatchShader shadeLanes = nullptr;
+    ScatteredPlotter plotLanes = nullptr;
 };
 
 } // namespace rv

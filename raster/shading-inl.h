@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "math/color.h"
+#include "raster/material.h"
 #include "raster/span_shading.h"
 #include "raster/vector_lanes-inl.h"
 #include "raster/whole_power-inl.h"
@@ -200,7 +201,24 @@ HWY_INLINE Rgba lightFragments(const Lighting& c, const Lights& lights, const Pl
             result.b + diffuseSum.b + specularSum.b, result.a + diffuseSum.a + specularSum.a};
 }
 
-// ---- the batch's results
+// ---- the batch's set-up and results
+
+// What both shading files' kernels set in the lanes before a batch's first
+// group: the eye, the lighting, the material's diffuse colour and the placement.
+struct BatchLanes {
+    V3 eye;
+    Lighting lighting;
+    Rgba diffuse;
+    PlacementLanes placement;
+};
+HWY_INLINE void setBatchLanes(const SpanShading& span, const VectorTables& tables, BatchLanes& lanes) {
+    const Material& material = span.material;
+    lanes.eye = constant3(span.eye);
+    lanes.lighting = {span.scene.ambient, material.specular, material.shininess};
+    lanes.diffuse = {constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
+                     constant(material.diffuse.a)};
+    setPlacementLanes(tables.placement, lanes.placement);
+}
 
 // The lanes' results for the group at i, for both shading files.
 HWY_INLINE void storeShaded(const SpanShading& span, int i, const Rgba& color, MF lit, VF s, VF t, VF lod,

@@ -69,21 +69,27 @@ inline int keepPassed(FragmentBatch& batch, int tail, unsigned passed, int kept)
 // Each lane's column bit, for the first 0 to 4 of them.
 constexpr column_lanes::Ints firstLanes[5] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 4, 0}, {1, 2, 4, 8}};
 
+// The column steps of s/w and t/w choose a colour texture's level and nothing
+// else: a span of a material without one leaves them unwritten in the batch
+// (`textured` false), and the shading reads them only for a colour texture.
+
 // Keeps, of the `count` fragments written at batch place `tail` on from
 // consecutive columns whose stored depths start at `depths`, those nearer than
 // their pixels hold now, moved together, with what each takes from its span;
 // returns where the kept ones end. No fragment of these pixels waits
 // (FragmentQueue::prepare saw to that), and the columns of a span differ, so
 // nothing stored before plotting can change the answer. The span's row, steps
-// and origin go into every place from `tail` up to the next multiple of four
-// past the span, whatever is kept: a kept fragment only moves down among them.
+// (where `textured`) and origin go into every place from `tail` up to the next
+// multiple of four past the span, whatever is kept: a kept fragment only moves
+// down among them.
 // Always inlined: the compiler made a call of it once span filling around it grew.
 template <class OriginOf>
 [[gnu::always_inline]] inline int keepNearer(FragmentBatch& batch, int tail, int count, const float* depths,
-                                             SpanRow span, bool record, OriginOf originOf) {
+                                             SpanRow span, bool textured, bool record, OriginOf originOf) {
     const Lanes4 y = Lanes4::all(span.y), dsdx = Lanes4::all(span.dsdx), dtdx = Lanes4::all(span.dtdx);
     for (int i = tail; i < tail + count; i += 4) {
         y.store(batch.y + i);
+        if (!textured) continue;
         dsdx.store(batch.dsdx + i);
         dtdx.store(batch.dtdx + i);
     }
@@ -131,10 +137,12 @@ template <class OriginOf>
 // from `depths` on lie in the frame, and the span's tests are made at once.
 template <class OriginOf>
 inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const float* depths, bool fourDepths,
-                           SpanRow span, bool record, OriginOf originOf) {
+                           SpanRow span, bool textured, bool record, OriginOf originOf) {
     Lanes4::all(span.y).store(batch.y + tail);
-    Lanes4::all(span.dsdx).store(batch.dsdx + tail);
-    Lanes4::all(span.dtdx).store(batch.dtdx + tail);
+    if (textured) {
+        Lanes4::all(span.dsdx).store(batch.dsdx + tail);
+        Lanes4::all(span.dtdx).store(batch.dtdx + tail);
+    }
     if (record) {
         const SpanOrigin origin = originOf();
         for (int i = tail; i < tail + 4; ++i) batch.origin[i] = {origin.span, origin.object, origin.polygon};
@@ -154,10 +162,14 @@ inline int keepNearerShort(FragmentBatch& batch, int tail, int count, const floa
 // its texture level is chosen by, the same quotients as startSpanLanes'. Half
 // the short spans of a model's small triangles are one fragment: every step and
 // the transpose of four fragments were half of such a span's instructions.
-// Returns where the kept fragment ends, at `tail` when it fails its test.
+// Without a colour texture (`textured` false) neither the column steps nor
+// the row steps are read: their divisions and stores were a twelfth of such a
+// span's instructions. Returns where the kept fragment ends, at `tail` when it
+// fails its test.
 template <class OriginOf>
 inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, const Edge& right, float n,
-                             int column, bool colors, float depth, float row, bool record, OriginOf originOf) {
+                             int column, bool colors, bool textured, float depth, float row, bool record,
+                             OriginOf originOf) {
     // Strictly nearer passes, NaN never does.
     if (!(left.value[slot::depth] < depth)) return tail;
     // Written out at compile time: a loop over the slots cost a compare and a branch for each.
@@ -165,13 +177,15 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
         ((batchLane(batch, to + c)[tail] = left.value[from + c]), ...);
     };
     copy(std::make_integer_sequence<int, slot::plainCount>{}, 0, 0);
-    batch.rowStep[0][tail] = left.dValue[slot::sOverW];
-    batch.rowStep[1][tail] = left.dValue[slot::tOverW];
     batch.x[tail] = static_cast<float>(column);
     if (colors) copy(std::make_integer_sequence<int, slot::count - slot::plainCount>{}, spanSlot::colors, slot::plainCount);
     batch.y[tail] = row;
-    batch.dsdx[tail] = (right.value[slot::sOverW] - left.value[slot::sOverW]) / n;
-    batch.dtdx[tail] = (right.value[slot::tOverW] - left.value[slot::tOverW]) / n;
+    if (textured) {
+        batch.rowStep[0][tail] = left.dValue[slot::sOverW];
+        batch.rowStep[1][tail] = left.dValue[slot::tOverW];
+        batch.dsdx[tail] = (right.value[slot::sOverW] - left.value[slot::sOverW]) / n;
+        batch.dtdx[tail] = (right.value[slot::tOverW] - left.value[slot::tOverW]) / n;
+    }
     if (record) {
         const SpanOrigin origin = originOf();
         batch.origin[tail] = {origin.span, origin.object, origin.polygon};
@@ -266,7 +280,8 @@ inline int keepFirstFragment(FragmentBatch& batch, int tail, const Edge& left, c
             queue.laneStepper()(stepping, count, batch, tail, colors);
         depthsAtCentres(batch.z + tail, first, count);
         // Only the fragments nearer than what their pixels hold now wait to be shaded.
-        const int kept = keepNearer(batch, tail, count, depthRow + first, {row, dsdx, dtdx}, shading.record, originOf);
+        const int kept =
+            keepNearer(batch, tail, count, depthRow + first, {row, dsdx, dtdx}, true, shading.record, originOf);
         queue.commit(kept - tail, y, first, count);
     }
     if (polygon.spanBySpan) queue.flush();
@@ -302,6 +317,7 @@ template <bool one>
     frame.countSpan(std::min(columns.end, frame.width()) - xFirst);
 
     const bool colors = polygon.material.material.vertexColors;
+    const bool textured = polygon.material.material.colorTexture != nullptr;
     FragmentBatch& batch = queue.batch();
     const int tail = batch.count;
     const bool record = queue.spanShading().record;
@@ -311,14 +327,15 @@ template <bool one>
     const float* const depths = frame.depthRow(y) + xFirst;
     int kept;
     if constexpr (one) {
-        kept = keepFirstFragment(batch, tail, left, right, n, xFirst, colors, *depths, static_cast<float>(y), record,
-                                 originOf);
+        kept = keepFirstFragment(batch, tail, left, right, n, xFirst, colors, textured, *depths, static_cast<float>(y),
+                                 record, originOf);
     } else {
         SpanStepping stepping;
         startSpanLanes(stepping, left, right, n, xFirst, std::max(0, -columns.begin), colors);
         stepSpanEnd(stepping, batch, tail, colors);
         const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-        kept = keepNearerShort(batch, tail, count, depths, xFirst <= frame.width() - 4, span, record, originOf);
+        kept = keepNearerShort(batch, tail, count, depths, xFirst <= frame.width() - 4, span, textured, record,
+                               originOf);
     }
     queue.commitMarked(kept - tail, y, xFirst, count, mark);
 }
@@ -353,7 +370,8 @@ template <bool one>
     const bool record = queue.spanShading().record;
     const auto originOf = [&] { return spanOrigin(y, place.pair, polygon.place); };
     const SpanRow span{static_cast<float>(y), stepping.step[slot::sOverW], stepping.step[slot::tOverW]};
-    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, record, originOf);
+    const bool textured = polygon.material.material.colorTexture != nullptr;
+    const int kept = keepNearer(batch, tail, count, frame.depthRow(y) + xFirst, span, textured, record, originOf);
     queue.commit(kept - tail, y, xFirst, count);
 }
 

@@ -43,22 +43,17 @@ void ShadeBatch(const SpanShading& span, const VectorTables&, FragmentBatch& bat
 template <class Lights>
 HWY_INLINE void ShadeWithoutMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
                                  const FragmentBatch& batch, ShadedBatch& out) {
-    const Scene& scene = span.scene;
     const Material& material = span.material;
-    const V3 eye = constant3(span.eye);
-    const Lighting lighting{scene.ambient, material.specular, material.shininess};
-    const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
-                       constant(material.diffuse.a)};
+    BatchLanes shared;
+    setBatchLanes(span, tables, shared);
     const int lanes = static_cast<int>(hn::Lanes(df));
-    PlacementLanes placement;
-    setPlacementLanes(tables.placement, placement);
     HWY_ALIGN float position[3][shadingBatch];
     HWY_ALIGN float toEye[3][shadingBatch];
     HWY_ALIGN std::int32_t placed[shadingBatch];
     for (int i = 0; i < batch.count; i += lanes) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
-                                           eye, hn::Load(df, batch.z + i), lit);
+        const Place place = placeFragments(shared.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+                                           shared.eye, hn::Load(df, batch.z + i), lit);
         store3(place.position, position, i);
         store3(place.toEye, toEye, i);
         hn::Store(hn::BitCast(di, hn::VecFromMask(df, lit)), di, placed + i);
@@ -69,9 +64,10 @@ HWY_INLINE void ShadeWithoutMaps(const SpanShading& span, const VectorTables& ta
         const Rgba surface = material.vertexColors
                                  ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
                                         hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
-                                 : diffuse;
+                                 : shared.diffuse;
         V3 unitNormal;
-        const Rgba color = lightFragments(lighting, lights, place, surface, load3(batch.normal, i), lit, unitNormal);
+        const Rgba color =
+            lightFragments(shared.lighting, lights, place, surface, load3(batch.normal, i), lit, unitNormal);
         VF s = hn::Zero(df), t = hn::Zero(df);
         if (span.record) {
             const V3 texOverW = load3(batch.texOverW, i);
@@ -115,6 +111,7 @@ HWY_AFTER_NAMESPACE();
 #include <cstdint>
 #include <optional>
 
+#include "raster/chosen_target.h"
 #include "raster/frame_view.h"
 #include "raster/material.h"
 #include "raster/mip_pyramid.h"
@@ -260,21 +257,31 @@ void buildVectorTables(const SpanShading& span, VectorTables& tables) {
 
 HWY_EXPORT(ShadeBatch);
 
-void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    // The "as OpenGL" shading has lanes only for untextured polygons without records
-    // whose planes could not be found; the rest of it runs its scalar code, which
-    // gives the same bits on every target.
+namespace {
+
+// Whether shadeBatchSimd runs the scalar code all the same. The "as OpenGL"
+// shading has lanes only for untextured polygons without records whose planes
+// could not be found; the rest of it runs its scalar code, which gives the
+// same bits on every target.
+bool shadesScalar(const SpanShading& span, const VectorTables& tables) {
     const bool scalarAsOpenGL = span.options.matchOpenGL &&
                                 (span.material.colorTexture || span.record || span.gradients.exact);
-    if (!tables.usable || scalarAsOpenGL) return shadeBatchScalar(span, batch, out);
+    return !tables.usable || scalarAsOpenGL;
+}
+
+} // namespace
+
+void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
+    if (shadesScalar(span, tables)) return shadeBatchScalar(span, batch, out);
     HWY_DYNAMIC_DISPATCH(ShadeBatch)(span, tables, batch, out);
 }
 
-void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out) {
-    if (span.options.simd)
-        shadeBatchSimd(span, tables, batch, out);
-    else
-        shadeBatchScalar(span, batch, out);
+BatchShader batchShader() { return chosenEntry(HWY_DISPATCH_TABLE(ShadeBatch)); }
+
+void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out,
+                BatchShader lanes) {
+    if (!span.options.simd || shadesScalar(span, tables)) return shadeBatchScalar(span, batch, out);
+    lanes(span, tables, batch, out);
 }
 
 } // namespace rv

@@ -68,7 +68,9 @@ struct FragmentBatch {
     alignas(64) float z[batchRoom];
     alignas(64) float texOverW[3][batchRoom];
     alignas(64) float normal[3][batchRoom];
-    // Per-row steps of s/w and t/w, blended across the span.
+    // Per-row steps of s/w and t/w, blended across the span. These and the
+    // column steps below are read for a colour texture only: span filling may
+    // leave them unwritten for a material without one.
     alignas(64) float rowStep[2][batchRoom];
     alignas(64) float x[batchRoom];
     // The interpolated vertex colour (r, g, b, a), only for a polygon with vertex
@@ -208,8 +210,17 @@ void shadeSpanFragmentScalar(const SpanShading& span, const FragmentBatch& batch
 // buildVectorTables' for this material and frame.
 void shadeBatchSimd(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
 
-// shadeBatchSimd, or shadeBatchScalar where the frame's options ask for the
-// scalar code (which needs no tables).
-void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out);
+// shadeBatchSimd's vector code of the target chosen now, found once
+// (chosen_target.h): whoever shades many batches then calls it without the
+// dispatch. Ask again after the choice may change.
+using BatchShader = void (*)(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch,
+                             ShadedBatch& out);
+BatchShader batchShader();
+
+// shadeBatchSimd with `lanes` (batchShader()'s) for its vector code, or
+// shadeBatchScalar where the frame's options ask for the scalar code (which
+// needs no tables).
+void shadeBatch(const SpanShading& span, const VectorTables& tables, FragmentBatch& batch, ShadedBatch& out,
+                BatchShader lanes);
 
 } // namespace rv

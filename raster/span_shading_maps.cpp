@@ -33,19 +33,14 @@ namespace {
 template <class Lights>
 HWY_INLINE void ShadeWithMaps(const SpanShading& span, const VectorTables& tables, const Lights& lights,
                               const FragmentBatch& batch, ShadedBatch& out) {
-    const Scene& scene = span.scene;
     const Material& material = span.material;
-    const V3 eye = constant3(span.eye);
-    const Lighting lighting{scene.ambient, material.specular, material.shininess};
-    const Rgba diffuse{constant(material.diffuse.r), constant(material.diffuse.g), constant(material.diffuse.b),
-                       constant(material.diffuse.a)};
-    PlacementLanes placement;
-    setPlacementLanes(tables.placement, placement);
+    BatchLanes shared;
+    setBatchLanes(span, tables, shared);
 
     for (int i = 0; i < batch.count; i += static_cast<int>(hn::Lanes(df))) {
         MF lit = hn::FirstN(df, hn::Lanes(df));
-        const Place place = placeFragments(placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
-                                           eye, hn::Load(df, batch.z + i), lit);
+        const Place place = placeFragments(shared.placement, hn::Load(df, batch.x + i), hn::Load(df, batch.y + i),
+                                           shared.eye, hn::Load(df, batch.z + i), lit);
         const V3 texOverW = load3(batch.texOverW, i);
         const VF s = texOverW.x / texOverW.z, t = texOverW.y / texOverW.z;
         VF lod = constant(lodUntextured);
@@ -57,11 +52,11 @@ HWY_INLINE void ShadeWithMaps(const SpanShading& span, const VectorTables& table
                                 lod)
             : material.vertexColors ? Rgba{hn::Load(df, batch.color[0] + i), hn::Load(df, batch.color[1] + i),
                                            hn::Load(df, batch.color[2] + i), hn::Load(df, batch.color[3] + i)}
-                                    : diffuse;
+                                    : shared.diffuse;
         V3 normal = load3(batch.normal, i);
         if (material.bumpMap) normal = bumpNormal(tables.bumps, s, t, normal, lit);
         V3 unitNormal;
-        const Rgba color = lightFragments(lighting, lights, place, surface, normal, lit, unitNormal);
+        const Rgba color = lightFragments(shared.lighting, lights, place, surface, normal, lit, unitNormal);
         storeShaded(span, i, color, lit, s, t, lod, unitNormal, out);
     }
 }

@@ -9,8 +9,9 @@
 #if HWY_ONCE
 #include <bit>
 #include <cstdint>
-#include <iterator>
 #include <utility>
+
+#include "raster/chosen_target.h"
 
 namespace rv {
 
@@ -67,15 +68,7 @@ void stepSpanSimd(SpanStepping& stepping, int count, FragmentBatch& batch, int t
     HWY_DYNAMIC_DISPATCH(StepSpan)(stepping, count, batch, tail, colors);
 }
 
-SpanLaneStepper spanLaneStepper() {
-    const auto& table = HWY_DISPATCH_TABLE(StepSpan);
-    if constexpr (std::size(table) == 1) return table[0];
-    // As the dispatch's first call does: an entry chosen before then would be
-    // the one that chooses, on every call.
-    hwy::ChosenTarget& chosen = hwy::GetChosenTarget();
-    if (!chosen.IsInitialized()) chosen.Update(hwy::SupportedTargets());
-    return table[chosen.GetIndex()];
-}
+SpanLaneStepper spanLaneStepper() { return chosenEntry(HWY_DISPATCH_TABLE(StepSpan)); }
 
 } // namespace rv
 #endif
