@@ -31,7 +31,7 @@ constexpr std::uint64_t bytesPerPixel = 40;
 // What the frame's stages keep beyond the scene. Per triangle: its outline (40
 // bytes), the index of each corner's vertex (12) with the copy of the scene's
 // table it was numbered from (12), each corner's link as it was numbered (12),
-// and its entries in the band lists and band starts (edges are set up where
+// and its entries in the band lists (edges are set up where
 // they are walked, not kept). Per vertex: its screen vertex, packed once
 // however many corners share it (36 bytes, four slots more with vertex
 // colours), its first corner, the values it is packed from (36), its row and

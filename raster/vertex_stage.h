@@ -17,7 +17,7 @@ class BandWorkers;
 class Scene;
 
 // Polygons per chunk of the stages that run over every polygon (this one and
-// the band starts): enough that handing a chunk to a thread costs little
+// the band lists): enough that handing a chunk to a thread costs little
 // beside the work in it, few enough that two cores share a scene of a few
 // thousand triangles.
 constexpr size_t polygonsPerChunk = 1024;
