@@ -99,6 +99,14 @@ struct Edge {
 private:
     // The set-up past value[0 .. 4) for an edge without colour slots, low0 its lower end's first four.
     void setUpPlain(const VertexRef& lower, const VertexRef& upper, Lanes4 low0, EdgeRows rows);
+    // Zero increments, for an edge within one row.
+    void setNoSteps() {
+        const Lanes4 zero = Lanes4::all(0);
+        dxdy = 0;
+        zero.store(dValue);
+        zero.store(dValue + 4);
+        zero.store(dValue + 8);
+    }
 };
 
 inline void Edge::setUpPlain(const VertexRef& lower, const VertexRef& upper, Lanes4 low0, EdgeRows rows) {
@@ -116,10 +124,7 @@ inline void Edge::setUpPlain(const VertexRef& lower, const VertexRef& upper, Lan
     // Within one row: zero increments, as the constructor gives them. Told from the rows passed in,
     // not the members: a walk that has already left such sides out then tests nothing here.
     if (rows.yStart == rows.yEnd) {
-        dxdy = 0;
-        zero.store(dValue);
-        zero.store(dValue + 4);
-        zero.store(dValue + 8);
+        setNoSteps();
         return;
     }
     // Each lane divided on its own: the bits of one division per value, the column's among them.
@@ -150,12 +155,8 @@ inline Edge::Edge(const VertexRef& lower, const VertexRef& upper, int slots, Edg
     // An edge within one row is never stepped or drawn: its increments would be
     // a division by zero, and skipping them spares a frame of small triangles
     // the set-up of every side that lies along a row.
-    const Lanes4 zero = Lanes4::all(0);
     if (rows.yStart == rows.yEnd) {
-        dxdy = 0;
-        zero.store(dValue);
-        zero.store(dValue + 4);
-        zero.store(dValue + 8);
+        setNoSteps();
         return;
     }
     // Each lane divided on its own: the bits of one division per value.
